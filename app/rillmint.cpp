@@ -1,0 +1,106 @@
+#include "app/rillmint.h"
+
+#include "achievements/achievement_manager.h"
+#include "achievements/achievement_screen.h"
+#include "audio/sound_files.h"
+#include "screens/credits_screen.h"
+#include "screens/instructions_dialog.h"
+#include "screens/title_screen.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMediaPlayer>
+#include <QPropertyAnimation>
+#include <QStackedWidget>
+
+namespace rillmint {
+
+Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
+    : random_source(random ? std::move(random) : std::make_unique<SystemRandomSource>()) {
+    setWindowTitle(QStringLiteral("Rillmint(リルミント)"));
+    setGeometry(layout::kWindowX, layout::kWindowY, layout::kWindowWidth, layout::kWindowHeight);
+    setWindowIcon(QIcon(QStringLiteral("images/Rillmintlogo.ico")));
+
+    initial_money = rules::kInitialMoney;
+    initial_tickets = rules::kInitialTickets;
+    initial_quota = rules::kInitialQuota;
+    initial_deadline = rules::kInitialDeadline;
+
+    achievement_manager = new AchievementManager(QStringLiteral("achievements.json"), this);
+    connect(achievement_manager, &AchievementManager::achievementUnlocked, this,
+            &Rillmint::show_achievement_notification);
+
+    setup_game_variables();
+    setup_audio();
+
+    symbols.assign(symbol_table().begin(), symbol_table().end());
+    symbol_keys = symbol_texts();
+    shop_items = shop_table();
+
+    stacked_widget = new QStackedWidget(this);
+    setCentralWidget(stacked_widget);
+
+    title_screen = new TitleScreenWidget(this);
+    game_screen = create_game_screen();
+    credits_screen = new RollCreditsScreen(this);
+    achievement_screen = new AchievementScreen(achievement_manager, this);
+
+    setup_styles();
+
+    stacked_widget->addWidget(title_screen);
+    stacked_widget->addWidget(game_screen);
+    stacked_widget->addWidget(credits_screen);
+    stacked_widget->addWidget(achievement_screen);
+
+    setup_notification_label();
+    show_title_screen();
+}
+
+Rillmint::~Rillmint() = default;
+
+void Rillmint::setup_game_variables() {
+    reset_game_state(*this, *this);
+}
+
+void Rillmint::show_title_screen() {
+    credits_screen->scroll_animation->stop();
+    stacked_widget->setCurrentWidget(title_screen);
+    play_music(sound_files::kTitleTrack, true);
+}
+
+void Rillmint::show_credits_screen() {
+    play_music(sound_files::kCreditsTrack, false);
+    stacked_widget->setCurrentWidget(credits_screen);
+}
+
+void Rillmint::show_achievement_screen() {
+    stacked_widget->setCurrentWidget(achievement_screen);
+}
+
+void Rillmint::start_game() {
+    stacked_widget->setCurrentWidget(game_screen);
+    reset_game();
+    play_music(sound_files::kGameTrack, false);
+}
+
+void Rillmint::show_instructions() {
+    InstructionsDialog dialog(this);
+    dialog.exec();
+}
+
+void Rillmint::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && stacked_widget->currentWidget() == game_screen) {
+        confirm_return_to_title();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void Rillmint::closeEvent(QCloseEvent *event) {
+    achievement_manager->save_data();
+    bgm_player->stop();
+    event->accept();
+}
+
+} // namespace rillmint

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "game/game_state.h"
+#include "game/ordered_map.h"
+#include "game/random_source.h"
+#include "game/shop_table.h"
+#include "game/symbols.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QAudioOutput;
+class QCloseEvent;
+class QGridLayout;
+class QHBoxLayout;
+class QKeyEvent;
+class QLabel;
+class QMediaPlayer;
+class QPropertyAnimation;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+
+namespace rillmint {
+
+class AchievementManager;
+class AchievementScreen;
+class RollCreditsScreen;
+class ShopItemWidget;
+class TitleScreenWidget;
+
+// The main window: it owns the game state, every widget of the game screen, the achievements, the
+// audio players and the stack of the four screens, and the rules of the game are its operations.
+class Rillmint : public QMainWindow, public GameState, public StartingValues {
+    Q_OBJECT
+
+public:
+    // The game draws every random number from `random`; without one it makes an unpredictable one.
+    explicit Rillmint(std::unique_ptr<RandomSource> random = nullptr);
+    ~Rillmint() override;
+
+    void setup_audio();
+    void set_bgm_volume(int value);
+    void set_se_volume(int value);
+    void play_se(const QString &name);
+    QWidget *create_game_screen();
+    void setup_game_variables();
+    void setup_notification_label();
+    void show_achievement_notification(const QString &name);
+    void hide_achievement_notification();
+    void show_title_screen();
+    void show_credits_screen();
+    void show_achievement_screen();
+    void start_game();
+    void show_instructions();
+    void setup_slot_ui();
+    void setup_shop_ui();
+    void setup_styles();
+    void generate_results();
+    void start_spin();
+    void check_win();
+    void purchase_item();
+    void end_game_win();
+    void game_over(const QString &reason = QString());
+    void reset_game();
+    void confirm_return_to_title();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+public:
+    void update_grid(const Grid &symbols_2d);
+    void stop_column(int col_index);
+    void select_shop_item(QWidget *item_widget);
+    void process_effects_before_spin();
+    void update_status();
+    void achieve_quota();
+    void enter_endless_mode();
+    void disable_all_buttons();
+    void animate_column(int col_index);
+    void reset_colors();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+public:
+    RandomSource &random() { return *random_source; }
+
+    // Screens, in stack order.
+    QStackedWidget *stacked_widget = nullptr;
+    TitleScreenWidget *title_screen = nullptr;
+    QWidget *game_screen = nullptr;
+    RollCreditsScreen *credits_screen = nullptr;
+    AchievementScreen *achievement_screen = nullptr;
+
+    AchievementManager *achievement_manager = nullptr;
+
+    // The symbol table and the outcome of the current spin.
+    std::vector<SymbolEntry> symbols;
+    QStringList symbol_keys;
+    ShopItems shop_items;
+    Grid grid_results = empty_grid();
+    std::array<bool, rules::kColumns> is_spinning{};
+    std::array<QTimer *, rules::kColumns> timers{};
+
+    // Slot panel.
+    QHBoxLayout *main_layout = nullptr;
+    QLabel *status_label = nullptr;
+    std::array<std::array<QLabel *, rules::kColumns>, rules::kRows> grid_labels{};
+    QLabel *active_effects_label = nullptr;
+    QPushButton *spin_button = nullptr;
+    QLabel *result_label = nullptr;
+    QPushButton *credits_button = nullptr;
+    QPushButton *back_to_title_button = nullptr;
+    QString base_reel_style;
+    QString win_reel_style;
+
+    // Shop panel.
+    QList<ShopItemWidget *> item_widgets;
+    ShopItemWidget *selected_item_widget = nullptr;
+    QLabel *item_desc_label = nullptr;
+    QPushButton *purchase_button = nullptr;
+
+    // Audio.
+    QMediaPlayer *bgm_player = nullptr;
+    QAudioOutput *bgm_audio_output = nullptr;
+    OrderedMap<QString, QMediaPlayer *> se_players;
+    QList<QAudioOutput *> se_audio_outputs;
+
+    // Achievement pop-up.
+    QLabel *notification_label = nullptr;
+    QPointer<QPropertyAnimation> anim;
+    QPointer<QPropertyAnimation> anim_out;
+
+private:
+    void play_music(const QString &file_name, bool loop_forever);
+    void schedule_column_stop(int col_index);
+
+    std::unique_ptr<RandomSource> random_source;
+};
+
+} // namespace rillmint

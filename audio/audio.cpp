@@ -1,0 +1,84 @@
+// Background music and the three sound effects.
+#include "app/rillmint.h"
+#include "audio/sound_files.h"
+
+#include <QAudioOutput>
+#include <QDir>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QUrl>
+
+namespace rillmint {
+
+namespace {
+QUrl sound_url(const QString &file_name) {
+    // Relative to the working directory, like every asset of the game.
+    return QUrl::fromLocalFile(QFileInfo(QDir(sound_files::kFolder).filePath(file_name)).absoluteFilePath());
+}
+} // namespace
+
+void Rillmint::setup_audio() {
+    bgm_player = new QMediaPlayer(this);
+    bgm_audio_output = new QAudioOutput(this);
+    bgm_player->setAudioOutput(bgm_audio_output);
+
+    se_players = {};
+    se_audio_outputs.clear();
+    const std::pair<QString, QString> effects[] = {
+        {QStringLiteral("spin"), sound_files::kSpin},
+        {QStringLiteral("win"), sound_files::kWin},
+        {QStringLiteral("buy"), sound_files::kBuy},
+    };
+    for (const auto &[name, file_name] : effects) {
+        auto *player = new QMediaPlayer(this);
+        auto *output = new QAudioOutput(this);
+        player->setAudioOutput(output);
+        player->setSource(sound_url(file_name));
+        se_players.insert_or_assign(name, player);
+        se_audio_outputs.append(output);
+    }
+
+    set_bgm_volume(audio_levels::kInitialBgmVolume);
+    set_se_volume(audio_levels::kInitialSeVolume);
+}
+
+void Rillmint::set_bgm_volume(int value) {
+    if (bgm_audio_output == nullptr) {
+        return;
+    }
+    bgm_audio_output->setVolume(static_cast<float>(value / 100.0));
+}
+
+void Rillmint::set_se_volume(int value) {
+    if (se_players.empty()) {
+        return;
+    }
+    for (const auto &[name, player] : se_players) {
+        if (QAudioOutput *output = player->audioOutput()) {
+            output->setVolume(static_cast<float>(value / 100.0));
+        }
+    }
+}
+
+void Rillmint::play_se(const QString &name) {
+    QMediaPlayer *const *player = se_players.find(name);
+    if (player == nullptr) {
+        return;
+    }
+    if ((*player)->playbackState() == QMediaPlayer::PlayingState) {
+        // Restart from the beginning rather than start a second copy.
+        (*player)->setPosition(0);
+    } else {
+        (*player)->play();
+    }
+}
+
+void Rillmint::play_music(const QString &file_name, bool loop_forever) {
+    bgm_player->setSource(sound_url(file_name));
+    if (loop_forever) {
+        bgm_player->setLoops(QMediaPlayer::Infinite);
+    }
+    bgm_player->play();
+}
+
+} // namespace rillmint

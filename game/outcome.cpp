@@ -1,0 +1,84 @@
+#include "game/outcome.h"
+
+#include "game/constants.h"
+
+namespace rillmint {
+
+namespace {
+
+Symbol random_symbol(RandomSource &random) {
+    return static_cast<Symbol>(random.choice_index(kSymbolCount));
+}
+
+void run_forcing_pass(Grid &grid, RandomSource &random) {
+    if (random.fraction() >= rules::kForceLineChance) {
+        return;
+    }
+    if (random.fraction() < rules::kForceRowChance) {
+        const int target_row = random.integer(0, rules::kRows - 1);
+        const int source_row = random.integer(0, rules::kRows - 1);
+        // The source cell is read now, so a second pass can copy the line the first one forced.
+        const Symbol symbol = grid[static_cast<std::size_t>(source_row)][0];
+        grid[static_cast<std::size_t>(target_row)].fill(symbol);
+        return;
+    }
+    const int target_column = random.integer(0, rules::kColumns - 1);
+    const int start_row = random.integer(0, rules::kRunStarts - 1);
+    const int source_column = random.integer(0, rules::kColumns - 1);
+    // The symbol always comes from the top row, wherever the run starts.
+    const Symbol symbol = grid[0][static_cast<std::size_t>(source_column)];
+    for (int row = start_row; row < start_row + rules::kLineLength; ++row) {
+        grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(target_column)] = symbol;
+    }
+}
+
+void run_capacitor(Grid &grid, ActiveEffects &effects, RandomSource &random) {
+    EffectState *state = effects.find(effect_id::dancing_capacitor);
+    if (state == nullptr) {
+        return;
+    }
+    if (random.fraction() >= rules::kCapacitorChance) {
+        return;
+    }
+    const Symbol best = highest_symbol();
+    for (GridRow &row : grid) {
+        row.front() = best;
+        row.back() = best;
+    }
+    if (auto *record = std::get_if<ChargesRecord>(state)) {
+        record->charges -= 1;
+        if (record->charges <= 0) {
+            effects.erase(effect_id::dancing_capacitor);
+        }
+    }
+}
+
+} // namespace
+
+int forcing_passes(const ActiveEffects &effects) {
+    int multiplier = 1;
+    if (effects.contains(effect_id::thinking_transistor)) {
+        multiplier = 2;
+    }
+    if (effects.contains(effect_id::corruption)) {
+        multiplier = 3;
+    }
+    return multiplier - 1;
+}
+
+void draw_outcome(Grid &grid, ActiveEffects &effects, RandomSource &random) {
+    Grid fresh;
+    for (GridRow &row : fresh) {
+        for (Symbol &cell : row) {
+            cell = random_symbol(random);
+        }
+    }
+    const int passes = forcing_passes(effects);
+    for (int pass = 0; pass < passes; ++pass) {
+        run_forcing_pass(fresh, random);
+    }
+    run_capacitor(fresh, effects, random);
+    grid = fresh;
+}
+
+} // namespace rillmint

@@ -1,0 +1,48 @@
+#include "game/shop_table.h"
+
+#include "game/active_effects.h"
+
+namespace rillmint {
+
+const ShopItems &shop_table() {
+    static const ShopItems table = [] {
+        ShopItems items;
+        items.insert_or_assign(QStringLiteral("始まった生命"),
+                               {1, QStringLiteral("5スピン後に20 ZOL獲得。"), effect_id::sprouting_life});
+        items.insert_or_assign(QStringLiteral("暁の途"),
+                               {2, QStringLiteral("次の当たりでの獲得ZOLが2倍になる。"), effect_id::path_of_dawn});
+        items.insert_or_assign(
+            QStringLiteral("白黒サイコロ"),
+            {2, QStringLiteral("50%の確率で所持金が10減少、50%の確率で50増加する。"), effect_id::dice_gamble});
+        items.insert_or_assign(QStringLiteral("救急安定キット"),
+                               {3, QStringLiteral("期限を2スピン分追加する。"), effect_id::emergency_kit});
+        items.insert_or_assign(QStringLiteral("シンキングトランジスタ"),
+                               {3, QStringLiteral("3スピンの間、当たりやすさが2倍になる。"),
+                                effect_id::thinking_transistor});
+        items.insert_or_assign(QStringLiteral("煌めく朝の日"),
+                               {5, QStringLiteral("10スピンの間、各シンボルの基礎値が2倍になる。"),
+                                effect_id::glittering_morning_sun});
+        items.insert_or_assign(QStringLiteral("ダンシングコンデンサ"),
+                               {5, QStringLiteral("30%の確率で左右の列が最強シンボルで揃う(3回発動で消滅)。"),
+                                effect_id::dancing_capacitor});
+        items.insert_or_assign(
+            QStringLiteral("堕落の途"),
+            {15,
+             QStringLiteral(
+                 "10スピンの間、当たりやすさが3倍になり、当たりライン数×ノルマの1%を追加で獲得する。"),
+             effect_id::corruption});
+        return items;
+    }();
+    return table;
+}
+
+QString item_name_for_effect(const ShopItems &items, const QString &effect_id) {
+    for (const auto &[name, item] : items) {
+        if (item.id == effect_id) {
+            return name;
+        }
+    }
+    return QStringLiteral("不明");
+}
+
+} // namespace rillmint

@@ -1,0 +1,82 @@
+// The spin: charging, the outcome draw, and the three columns that flicker until their stop timers.
+#include "achievements/achievement_manager.h"
+#include "app/rillmint.h"
+#include "game/outcome.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace rillmint {
+
+namespace {
+bool any_turning(const std::array<bool, rules::kColumns> &flags) {
+    return std::any_of(flags.begin(), flags.end(), [](bool turning) { return turning; });
+}
+} // namespace
+
+void Rillmint::start_spin() {
+    if (any_turning(is_spinning)) {
+        return;
+    }
+    if (money < spin_cost) {
+        result_label->setText(QStringLiteral("ZOLが足りません！"));
+    }
+    if (is_endless_mode && money < spin_cost) {
+        game_over(QStringLiteral("スコアが尽きました。"));
+        return;
+    }
+    play_se(QStringLiteral("spin"));
+    // In normal mode a spin is never refused for lack of money: money may go below zero.
+    money -= spin_cost;
+    if (!is_endless_mode) {
+        deadline -= 1;
+    }
+    achievement_manager->increment_spin_count();
+    result_label->setText(QStringLiteral("Spinning..."));
+    spin_button->setEnabled(false);
+    reset_colors();
+    process_effects_before_spin();
+    generate_results();
+    for (int column = 0; column < rules::kColumns; ++column) {
+        is_spinning[static_cast<std::size_t>(column)] = true;
+        timers[static_cast<std::size_t>(column)]->start(durations::kFlickerIntervalMs);
+        schedule_column_stop(column);
+    }
+}
+
+void Rillmint::schedule_column_stop(int col_index) {
+    // Nothing keeps a handle on the stop: a spin, once started, always runs to its end.
+    QTimer::singleShot(durations::kFirstStopMs + durations::kStopStepMs * col_index, this,
+                       [this, col_index] { stop_column(col_index); });
+}
+
+void Rillmint::generate_results() {
+    draw_outcome(grid_results, active_effects, random());
+}
+
+void Rillmint::animate_column(int col_index) {
+    if (!is_spinning[static_cast<std::size_t>(col_index)]) {
+        return;
+    }
+    for (int row = 0; row < rules::kRows; ++row) {
+        grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(col_index)]->setText(
+            random().choice(symbol_keys));
+    }
+}
+
+void Rillmint::stop_column(int col_index) {
+    is_spinning[static_cast<std::size_t>(col_index)] = false;
+    timers[static_cast<std::size_t>(col_index)]->stop();
+    for (int row = 0; row < rules::kRows; ++row) {
+        grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(col_index)]->setText(
+            symbol_text(grid_results[static_cast<std::size_t>(row)][static_cast<std::size_t>(col_index)]));
+    }
+    if (!any_turning(is_spinning)) {
+        check_win();
+    }
+}
+
+} // namespace rillmint

@@ -1,0 +1,115 @@
+#include "app/rillmint.h"
+#include "screens/styles.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace rillmint {
+
+QWidget *Rillmint::create_game_screen() {
+    auto *screen = new QWidget();
+    main_layout = new QHBoxLayout(screen);
+    game_screen = screen; // the panels are built into it before the constructor stores it
+    setup_slot_ui();
+    setup_shop_ui();
+
+    for (int column = 0; column < rules::kColumns; ++column) {
+        timers[static_cast<std::size_t>(column)] = new QTimer(this);
+    }
+    is_spinning.fill(false);
+    grid_results = empty_grid();
+
+    connect(spin_button, &QPushButton::clicked, this, &Rillmint::start_spin);
+    for (int column = 0; column < rules::kColumns; ++column) {
+        connect(timers[static_cast<std::size_t>(column)], &QTimer::timeout, this,
+                [this, column] { animate_column(column); });
+    }
+    return screen;
+}
+
+void Rillmint::setup_slot_ui() {
+    auto *panel = new QWidget();
+    auto *panel_layout = new QVBoxLayout(panel);
+
+    status_label = new QLabel(panel);
+    status_label->setAlignment(Qt::AlignCenter);
+
+    auto *grid_layout = new QGridLayout();
+    grid_layout->setSpacing(layout::kReelSpacingPx);
+    for (int row = 0; row < rules::kRows; ++row) {
+        for (int column = 0; column < rules::kColumns; ++column) {
+            auto *cell = new QLabel(QStringLiteral("?"), panel);
+            cell->setAlignment(Qt::AlignCenter);
+            cell->setFixedSize(layout::kReelCellPx, layout::kReelCellPx);
+            grid_layout->addWidget(cell, row, column);
+            grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = cell;
+        }
+    }
+
+    auto *effects_title = new QLabel(QStringLiteral("<b>--- 発動中の効果 ---</b>"), panel);
+    effects_title->setAlignment(Qt::AlignCenter);
+
+    active_effects_label = new QLabel(QStringLiteral("なし"), panel);
+    active_effects_label->setAlignment(Qt::AlignCenter);
+    active_effects_label->setWordWrap(true);
+    active_effects_label->setMinimumHeight(80);
+
+    spin_button = new QPushButton(QStringLiteral("スピン！ (%1 ZOL)").arg(spin_cost), panel);
+
+    result_label = new QLabel(QStringLiteral("ショップでアイテムを買って有利に進めよう！"), panel);
+    result_label->setAlignment(Qt::AlignCenter);
+
+    auto *bottom_row = new QHBoxLayout();
+
+    credits_button = new QPushButton(QStringLiteral("スタッフロールへ"), panel);
+    credits_button->setStyleSheet(styles::kNavigationButton);
+    connect(credits_button, &QPushButton::clicked, this, &Rillmint::show_credits_screen);
+    credits_button->hide();
+
+    back_to_title_button = new QPushButton(QStringLiteral("タイトルへ戻る"), panel);
+    back_to_title_button->setStyleSheet(styles::kNavigationButton);
+    connect(back_to_title_button, &QPushButton::clicked, this, &Rillmint::confirm_return_to_title);
+
+    bottom_row->addStretch();
+    bottom_row->addWidget(credits_button);
+    bottom_row->addWidget(back_to_title_button);
+
+    panel_layout->addWidget(status_label);
+    panel_layout->addLayout(grid_layout);
+    panel_layout->addWidget(effects_title);
+    panel_layout->addWidget(active_effects_label);
+    panel_layout->addWidget(spin_button);
+    panel_layout->addWidget(result_label);
+    panel_layout->addLayout(bottom_row);
+
+    main_layout->addWidget(panel);
+}
+
+void Rillmint::setup_styles() {
+    setStyleSheet(styles::kWindow);
+    base_reel_style = styles::kBaseReel;
+    win_reel_style = QString(base_reel_style).replace(styles::kReelTextColour, styles::kWinReelTextColour);
+}
+
+void Rillmint::update_grid(const Grid &symbols_2d) {
+    for (int row = 0; row < rules::kRows; ++row) {
+        for (int column = 0; column < rules::kColumns; ++column) {
+            grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]->setText(
+                symbol_text(symbols_2d[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]));
+        }
+    }
+}
+
+void Rillmint::reset_colors() {
+    for (auto &row : grid_labels) {
+        for (QLabel *cell : row) {
+            cell->setStyleSheet(base_reel_style);
+        }
+    }
+}
+
+} // namespace rillmint

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+class QLabel;
+class QPaintEvent;
+class QSlider;
+
+namespace rillmint {
+
+class Rillmint;
+
+// The first screen: logo, start, instructions, achievements and the two volume sliders.
+class TitleScreenWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TitleScreenWidget(Rillmint *main_window_instance, QWidget *parent = nullptr);
+
+    Rillmint *main_window = nullptr;
+    QPixmap _background_pixmap;
+    QSlider *bgm_volume_slider = nullptr;
+    QLabel *bgm_volume_value_label = nullptr;
+    QSlider *se_volume_slider = nullptr;
+    QLabel *se_volume_value_label = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace rillmint

@@ -1,0 +1,71 @@
+#include "tests/support/game_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace rillmint::testing {
+
+GameFixture::GameFixture(Assets assets, std::unique_ptr<RandomSource> random) {
+    build(assets, std::move(random));
+}
+
+GameFixture::GameFixture(Assets assets, ScriptedRandomSource::WhenExhausted when_exhausted) {
+    auto scripted = std::make_unique<ScriptedRandomSource>(when_exhausted);
+    script_ = scripted.get();
+    build(assets, std::move(scripted));
+}
+
+QString GameFixture::prepare_directory(QTemporaryDir &directory, Assets assets) {
+    if (assets == Assets::Project) {
+        const QDir source(QStringLiteral(RILLMINT_SOURCE_DIR));
+        for (const QString &folder : {QStringLiteral("images"), QStringLiteral("ZOLsBGM")}) {
+            QFile::link(source.absoluteFilePath(folder), QDir(directory.path()).filePath(folder));
+        }
+    }
+    return directory.path();
+}
+
+void GameFixture::build(Assets assets, std::unique_ptr<RandomSource> random) {
+    previous_directory_ = QDir::currentPath();
+    prepare_directory(directory_, assets);
+    QDir::setCurrent(directory_.path());
+    window_ = std::make_unique<Rillmint>(std::move(random));
+}
+
+GameFixture::~GameFixture() {
+    window_.reset();
+    QDir::setCurrent(previous_directory_);
+}
+
+QString GameFixture::save_file_path() const {
+    return QDir(directory_.path()).filePath(QStringLiteral("achievements.json"));
+}
+
+QString GameFixture::status_text() const {
+    return window_->status_label->text();
+}
+
+QString GameFixture::result_text() const {
+    return window_->result_label->text();
+}
+
+QString GameFixture::effects_text() const {
+    return window_->active_effects_label->text();
+}
+
+QString GameFixture::cell_text(int row, int column) const {
+    return window_->grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]->text();
+}
+
+QString GameFixture::cell_style(int row, int column) const {
+    return window_->grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]->styleSheet();
+}
+
+QWidget *GameFixture::current_screen() const {
+    return window_->stacked_widget->currentWidget();
+}
+
+} // namespace rillmint::testing

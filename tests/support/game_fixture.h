@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/rillmint.h"
+#include "tests/support/scripted_random_source.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace rillmint::testing {
+
+// A main window built in a fresh temporary working directory, so that the save file and every asset
+// lookup stay there. With Assets::Project the directory links the project's images/ and ZOLsBGM/.
+class GameFixture {
+public:
+    enum class Assets { None, Project };
+
+    explicit GameFixture(Assets assets = Assets::None, std::unique_ptr<RandomSource> random = nullptr);
+    GameFixture(Assets assets, ScriptedRandomSource::WhenExhausted when_exhausted);
+    ~GameFixture();
+
+    GameFixture(const GameFixture &) = delete;
+    GameFixture &operator=(const GameFixture &) = delete;
+
+    Rillmint &window() { return *window_; }
+    Rillmint *operator->() { return window_.get(); }
+    // The scripted source the window draws from, when the fixture made one.
+    ScriptedRandomSource &script() { return *script_; }
+    QString directory() const { return directory_.path(); }
+    QString save_file_path() const;
+
+    // Builds the directory before the window exists, e.g. to place a save file first.
+    static QString prepare_directory(QTemporaryDir &directory, Assets assets);
+
+    QString status_text() const;
+    QString result_text() const;
+    QString effects_text() const;
+    QString cell_text(int row, int column) const;
+    QString cell_style(int row, int column) const;
+    QWidget *current_screen() const;
+
+private:
+    void build(Assets assets, std::unique_ptr<RandomSource> random);
+
+    QString previous_directory_;
+    QTemporaryDir directory_;
+    ScriptedRandomSource *script_ = nullptr;
+    std::unique_ptr<Rillmint> window_;
+};
+
+} // namespace rillmint::testing

@@ -1,0 +1,2 @@
+#include "assets.h"
+void makeIcons(const QString &) {}

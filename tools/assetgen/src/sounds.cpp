@@ -1,0 +1,2 @@
+#include "assets.h"
+void makeSounds(const QString &, const QString &) {}

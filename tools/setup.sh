@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing, then configures and builds the game.
+#   tools/setup.sh [--for-tests]
+# With --for-tests it also installs what the test suite needs (a PulseAudio server with a null sink,
+# sox, Xvfb) and builds the sanitizer build as well.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+for_tests=0
+[ "${1:-}" = "--for-tests" ] && for_tests=1
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins nlohmann-json3-dev
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-pulseaudio
+    fonts-noto-cjk fonts-noto-color-emoji
+)
+if [ "$for_tests" = 1 ]; then
+    packages+=(pulseaudio pulseaudio-utils sox xvfb xauth imagemagick)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build() {
+    local dir=$1
+    shift
+    if [ ! -f "$root/$dir/build.ninja" ]; then
+        cmake -S "$root" -B "$root/$dir" -G Ninja "$@"
+    fi
+    cmake --build "$root/$dir"
+}
+
+build build
+if [ "$for_tests" = 1 ]; then
+    build build-sanitize -DRILLMINT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+fi

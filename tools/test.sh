@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Sets up and builds everything, then runs the whole test suite twice: the normal build and the
+# AddressSanitizer + UndefinedBehaviorSanitizer build. Any failure or sanitizer finding fails the run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/setup.sh" --for-tests
+
+# The tests play sound through a real PulseAudio server; start one with a null sink when none runs
+# (a machine without a sound card, such as CI).
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/rillmint-runtime-$(id -u)}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+if ! pactl info >/dev/null 2>&1; then
+    pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
+        --load="module-null-sink sink_name=rillmint_null" \
+        --load=module-native-protocol-unix >/dev/null 2>&1 || true
+    for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+    pactl set-default-sink rillmint_null >/dev/null 2>&1 || true
+fi
+pactl info >/dev/null 2>&1 || { echo "no PulseAudio server could be started" >&2; exit 1; }
+
+jobs=$(nproc)
+status=0
+echo "== normal build =="
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" || status=1
+
+echo "== sanitizer build =="
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:exitcode=23"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
+ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" || status=1
+
+exit "$status"
