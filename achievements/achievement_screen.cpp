@@ -1,23 +1,206 @@
 #include "achievements/achievement_screen.h"
 
+#include "achievements/achievement_manager.h"
+#include "achievements/json_numbers.h"
+#include "app/rillmint.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 namespace rillmint {
 
+namespace {
+using json = nlohmann::ordered_json;
+
+constexpr int kPictureCellPx = 64;
+constexpr int kGridSpacingPx = 15;
+constexpr int kTitlePointSize = 24;
+constexpr int kCountPointSize = 16;
+constexpr int kFallbackPointSize = 32;
+
+QFont arial(int point_size, bool bold = false) {
+    QFont font(QStringLiteral("Arial"), point_size);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *picture_cell(const json &entry, bool unlocked, QWidget *parent) {
+    auto *cell = new QLabel(parent);
+    cell->setStyleSheet(QStringLiteral("background-color: transparent;"));
+    cell->setFixedSize(kPictureCellPx, kPictureCellPx);
+    cell->setAlignment(Qt::AlignCenter);
+    QPixmap picture;
+    if (unlocked) {
+        picture.load(QStringLiteral("images/achievements/") + AchievementManager::text_field(entry, "image"));
+    }
+    if (picture.isNull()) {
+        cell->setText(unlocked ? QStringLiteral("🏆") : QStringLiteral("🔒"));
+        cell->setFont(arial(kFallbackPointSize));
+    } else {
+        cell->setPixmap(
+            picture.scaled(kPictureCellPx, kPictureCellPx, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    return cell;
+}
+
+QString progress_text(const json &entry, bool unlocked) {
+    const auto goal = entry.find("goal");
+    if (unlocked || goal == entry.end() || !goal->is_number()) {
+        return QString();
+    }
+    const auto progress = entry.find("progress");
+    const QString done =
+        progress == entry.end() ? QStringLiteral("0") : json_numbers::whole_number_text(*progress);
+    return QStringLiteral(" (%1 / %2)").arg(done, json_numbers::whole_number_text(*goal));
+}
+} // namespace
+
 AchievementScreen::AchievementScreen(AchievementManager *achievement_manager, Rillmint *main_window_instance,
                                      QWidget *parent)
-    : QWidget(parent), manager(achievement_manager), main_window(main_window_instance) {}
+    : QWidget(parent), manager(achievement_manager), main_window(main_window_instance) {
+    setStyleSheet(QStringLiteral("background-color: #2c3e50; color: #ecf0f1;"));
+    auto *layout = new QVBoxLayout(this);
 
-void AchievementScreen::populate_achievements() {}
-void AchievementScreen::confirm_reset() {}
+    auto *title = new QLabel(QStringLiteral("🏆 実績一覧 🏆"), this);
+    title->setFont(arial(kTitlePointSize, true));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+
+    achievement_count_label = new QLabel(this);
+    achievement_count_label->setFont(arial(kCountPointSize));
+    achievement_count_label->setAlignment(Qt::AlignCenter);
+    achievement_count_label->setStyleSheet(QStringLiteral("color: #bdc3c7; margin-bottom: 10px;"));
+    layout->addWidget(achievement_count_label);
+
+    auto *info = new QLabel(
+        QStringLiteral("この画面で `Tab` キーを押すか、リセットボタンで実績をリセットできます。"), this);
+    info->setAlignment(Qt::AlignCenter);
+    layout->addWidget(info);
+
+    scroll_area = new QScrollArea(this);
+    scroll_area->setWidgetResizable(true);
+    scroll_area->setStyleSheet(QStringLiteral("QScrollArea { border: none; }"));
+    scroll_widget = new QWidget(scroll_area);
+    grid_layout = new QGridLayout(scroll_widget);
+    grid_layout->setSpacing(kGridSpacingPx);
+    scroll_area->setWidget(scroll_widget);
+    layout->addWidget(scroll_area);
+
+    auto *buttons = new QHBoxLayout();
+    buttons->addStretch();
+    auto *back_button = new QPushButton(QStringLiteral("タイトルへ戻る"), this);
+    auto *reset_button = new QPushButton(QStringLiteral("実績をリセット"), this);
+    reset_button->setStyleSheet(QStringLiteral("background-color: #c0392b;"));
+    buttons->addWidget(back_button);
+    buttons->addWidget(reset_button);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    connect(back_button, &QPushButton::clicked, main_window, &Rillmint::show_title_screen);
+    connect(reset_button, &QPushButton::clicked, this, &AchievementScreen::confirm_reset);
+}
+
+AchievementScreen::~AchievementScreen() {
+    qApp->removeEventFilter(this);
+}
+
+void AchievementScreen::populate_achievements() {
+    const json &catalogue = manager->achievements;
+    int unlocked_count = 0;
+    for (const auto &achievement : catalogue.items()) {
+        if (AchievementManager::is_unlocked(achievement.value())) {
+            unlocked_count += 1;
+        }
+    }
+    achievement_count_label->setText(
+        QStringLiteral("達成状況: %1 / %2").arg(unlocked_count).arg(static_cast<int>(catalogue.size())));
+
+    for (int index = grid_layout->count() - 1; index >= 0; --index) {
+        QLayoutItem *item = grid_layout->takeAt(index);
+        delete item->widget();
+        delete item;
+    }
+
+    int row = 0;
+    for (const auto &achievement : catalogue.items()) {
+        const json &entry = achievement.value();
+        const bool unlocked = AchievementManager::is_unlocked(entry);
+
+        QLabel *picture = picture_cell(entry, unlocked, scroll_widget);
+
+        auto *name = new QLabel(
+            QStringLiteral("<b>%1</b>").arg(AchievementManager::text_field(entry, "name")), scroll_widget);
+        name->setStyleSheet(unlocked ? QStringLiteral("color: #f1c40f;") : QStringLiteral("color: #95a5a6;"));
+
+        auto *desc = new QLabel(
+            AchievementManager::text_field(entry, "desc") + progress_text(entry, unlocked), scroll_widget);
+        desc->setWordWrap(true);
+        if (!unlocked) {
+            desc->setStyleSheet(QStringLiteral("color: #7f8c8d;"));
+        }
+
+        grid_layout->addWidget(picture, row, 0, Qt::AlignTop);
+        grid_layout->addWidget(name, row, 1);
+        grid_layout->addWidget(desc, row, 2);
+        row += 1;
+    }
+    grid_layout->setColumnStretch(2, 1);
+}
+
+void AchievementScreen::confirm_reset() {
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("確認"),
+        QStringLiteral("本当にすべての実績と進捗をリセットしますか？\nこの操作は元に戻せません。"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        return;
+    }
+    manager->reset_achievements();
+    populate_achievements();
+    QMessageBox::information(this, QStringLiteral("完了"), QStringLiteral("実績をリセットしました。"));
+}
 
 void AchievementScreen::showEvent(QShowEvent *event) {
     populate_achievements();
+    // Focus navigation takes Tab before keyPressEvent of whichever widget has focus, so Tab is caught
+    // on its way to this screen, its buttons or the window, for as long as the screen is shown.
+    qApp->installEventFilter(this);
     QWidget::showEvent(event);
 }
 
+void AchievementScreen::hideEvent(QHideEvent *event) {
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+bool AchievementScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab &&
+        isVisible()) {
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (target != nullptr && (target == this || isAncestorOf(target) || target == window())) {
+            confirm_reset();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void AchievementScreen::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Tab) {
+        confirm_reset();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+class QEvent;
 class QGridLayout;
+class QHideEvent;
 class QKeyEvent;
 class QLabel;
 class QScrollArea;
@@ -20,6 +22,7 @@ class AchievementScreen : public QWidget {
 public:
     AchievementScreen(AchievementManager *achievement_manager, Rillmint *main_window_instance,
                       QWidget *parent = nullptr);
+    ~AchievementScreen() override;
 
     void populate_achievements();
     void confirm_reset();
@@ -31,8 +34,11 @@ public:
     QWidget *scroll_widget = nullptr;
     QGridLayout *grid_layout = nullptr;
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };
 

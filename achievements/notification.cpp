@@ -10,9 +10,9 @@
 namespace rillmint {
 
 namespace {
-const QString kNotificationStyle =
-    QStringLiteral("background-color: rgba(0, 0, 0, 0.8); color: #f1c40f; font-size: 16px; font-weight: bold; "
-                   "border-radius: 10px; padding: 10px;");
+const QString kNotificationStyle = QStringLiteral(
+    "background-color: rgba(0, 0, 0, 0.8); color: #f1c40f; font-size: 16px; font-weight: bold; "
+    "border-radius: 10px; padding: 10px;");
 
 // Replaces the held animation; the replaced one is discarded so only one of each kind lives.
 QPropertyAnimation *replace_animation(QPointer<QPropertyAnimation> &held, QLabel *label, QObject *owner) {
@@ -25,6 +25,8 @@ QPropertyAnimation *replace_animation(QPointer<QPropertyAnimation> &held, QLabel
 void Rillmint::setup_notification_label() {
     notification_label = new QLabel(game_screen);
     notification_label->setAlignment(Qt::AlignCenter);
+    // Names can come from a hand-edited save file; they are shown as written, never as markup.
+    notification_label->setTextFormat(Qt::PlainText);
     notification_label->setStyleSheet(kNotificationStyle);
     notification_label->setMinimumWidth(layout::kPopupMinWidthPx);
     notification_label->adjustSize();
