@@ -12,6 +12,20 @@ void reset_game_state(GameState &state, const StartingValues &start) {
     state.active_effects = ActiveEffects();
 }
 
+void charge_spin(GameState &state) {
+    state.money -= state.spin_cost;
+    if (!state.is_endless_mode) {
+        state.deadline -= 1;
+    }
+}
+
+void pay_win(GameState &state, double total_win, int win_lines_count) {
+    if (total_win > 0) {
+        state.money += total_win;
+        state.tickets += win_lines_count;
+    }
+}
+
 bool quota_reached(const GameState &state) {
     return !state.is_endless_mode && state.quota > 0 && state.money >= state.quota;
 }

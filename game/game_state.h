@@ -27,6 +27,13 @@ struct GameState {
 
 void reset_game_state(GameState &state, const StartingValues &start);
 
+// Charges one spin: the cost always (money may go below zero in normal mode), and in normal mode one
+// spin of the deadline.
+void charge_spin(GameState &state);
+
+// Pays a spin's total win and one ticket per winning line; a spin that won nothing pays nothing.
+void pay_win(GameState &state, double total_win, int win_lines_count);
+
 // Not in endless mode, a quota to reach, and money at least the quota.
 bool quota_reached(const GameState &state);
 
