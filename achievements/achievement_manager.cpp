@@ -15,6 +15,8 @@ namespace rillmint {
 namespace {
 using json = nlohmann::ordered_json;
 
+constexpr int kMaxNesting = 64;
+
 json entry(const char *name, const char *desc, const char *image) {
     json e = json::object();
     e["name"] = name;
@@ -233,8 +235,15 @@ void AchievementManager::load_data() {
     if (content.startsWith("\xEF\xBB\xBF") || !is_valid_utf8(content)) {
         return;
     }
-    const json document = json::parse(content.cbegin(), content.cend(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    // Copying or writing a JSON value recurses once per level of nesting, so a deeply nested file
+    // could overflow the stack; the game's own files nest four levels deep.
+    bool too_deep = false;
+    const auto watch_depth = [&too_deep](int depth, json::parse_event_t, json &) {
+        too_deep = too_deep || depth > kMaxNesting;
+        return true;
+    };
+    const json document = json::parse(content.cbegin(), content.cend(), watch_depth, false);
+    if (document.is_discarded() || too_deep || !document.is_object()) {
         return;
     }
 
