@@ -343,7 +343,7 @@ Mono squareLead(double hz, double dur, double vel, std::uint64_t seed) {
         const double dt = fr * kDt;
         const double s = pulse(ph, dt, 0.3);
         ph = wrap(ph + dt);
-        f.run(s, 2600 + 2400 * std::exp(-t / 0.08), 0.7);
+        f.run(s, 3400 + 3000 * std::exp(-t / 0.08), 0.7);
         out[i] = (0.8 * f.lp + 0.25 * std::sin(kTwoPi * fr * t)) * env[i] * vel;
     }
     return out;
@@ -617,6 +617,24 @@ void fadeEdges(Track &t, double inSec, double outSec) {
     }
 }
 
+void lowpass(Track &t, double hz, bool circular) {
+    for (Mono *ch : {&t.l, &t.r}) {
+        Svf a, b;
+        if (circular) {
+            const size_t warm = std::min(ch->size(), samples(0.05));
+            for (size_t i = ch->size() - warm; i < ch->size(); ++i) {
+                a.run((*ch)[i], hz, 0.54);
+                b.run(a.lp, hz, 1.31);
+            }
+        }
+        for (double &x : *ch) {
+            a.run(x, hz, 0.54);
+            b.run(a.lp, hz, 1.31);
+            x = b.lp;
+        }
+    }
+}
+
 void compress(Track &t, double thresholdDb, double ratio, double attackSec, double releaseSec) {
     const double ca = std::exp(-1.0 / (attackSec * kRate)), cr = std::exp(-1.0 / (releaseSec * kRate));
     double env = 0;
@@ -631,7 +649,50 @@ void compress(Track &t, double thresholdDb, double ratio, double attackSec, doub
     }
 }
 
-void master(Track &t, double rmsDb, double ceilingDb) {
+void limit(Track &t, double ceilingDb, double lookaheadSec, double releaseSec) {
+    const size_t n = t.size(), la = std::max<size_t>(1, samples(lookaheadSec));
+    const double c = dbToGain(ceilingDb);
+    Mono need(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double x = std::max(std::fabs(t.l[i]), std::fabs(t.r[i]));
+        need[i] = x > c ? c / x : 1.0;
+    }
+    // Minimum over the next `la` samples, then its average over the last `la`: never above `need`.
+    Mono m(n);
+    for (size_t i = 0; i < n; ++i) {
+        double v = 1.0;
+        for (size_t j = i; j < std::min(n, i + la); ++j)
+            v = std::min(v, need[j]);
+        m[i] = v;
+    }
+    const double k = 1.0 - std::exp(-1.0 / (releaseSec * kRate));
+    double sum = 0, g = 1.0;
+    for (size_t i = 0; i < n; ++i) {
+        sum += m[i];
+        if (i >= la)
+            sum -= m[i - la];
+        const double avg = i + 1 >= la ? sum / la : (sum + double(la - i - 1)) / la;
+        g = std::min(avg, g + (1.0 - g) * k);
+        t.l[i] *= g;
+        t.r[i] *= g;
+    }
+}
+
+void master(Track &t, double rmsDb, double ceilingDb, bool limiter) {
+    if (limiter) {
+        const Track original = t;
+        double gainDb = rmsDb - measure(t).rmsDb;
+        for (int pass = 0; pass < 4; ++pass) {
+            t = original;
+            const double g = dbToGain(gainDb);
+            for (size_t i = 0; i < t.size(); ++i) {
+                t.l[i] *= g;
+                t.r[i] *= g;
+            }
+            limit(t, ceilingDb - 0.3, 0.003, 0.08);
+            gainDb += rmsDb - measure(t).rmsDb;
+        }
+    }
     const Levels before = measure(t);
     const double gain = dbToGain(rmsDb - before.rmsDb);
     const double c = dbToGain(ceilingDb);

@@ -76,10 +76,17 @@ Track pingPong(const Track &in, double delaySec, double feedback, double tail);
 void fold(Track &t, size_t loopLength);
 // Short fades at both ends (for one-shot sounds).
 void fadeEdges(Track &t, double inSec, double outSec);
+// Gentle 4-pole low-pass. With `circular` the filter is first run over the end of the track, so a
+// looping track stays continuous across its loop point.
+void lowpass(Track &t, double hz, bool circular);
 // Feed-forward compressor (for one-shot sounds only: it has memory).
 void compress(Track &t, double thresholdDb, double ratio, double attackSec, double releaseSec);
+// Look-ahead peak limiter: peaks never pass `ceilingDb`, the gain moves smoothly (one-shot sounds only).
+void limit(Track &t, double ceilingDb, double lookaheadSec, double releaseSec);
 // Scales to the target RMS, then bends peaks softly under `ceilingDb`. Memoryless, so loops stay seamless.
-void master(Track &t, double rmsDb, double ceilingDb);
+// With `limiter` (one-shot sounds) a look-ahead limiter first takes the peaks, and the gain is iterated so
+// that the limited sound still reaches the target RMS.
+void master(Track &t, double rmsDb, double ceilingDb, bool limiter = false);
 
 struct Levels {
     double peakDb, rmsDb, seconds;
