@@ -168,18 +168,36 @@ QImage titleBackground() {
             const qreal w = rng.range(96, 132);
             const qreal h = rng.range(150, 200);
             const qreal top = H - h - 40;
+            // Cabinet with an arched crown and a pull lever on its right side.
             QPainterPath cab;
-            cab.addRoundedRect(QRectF(x, top, w, h + 60), 16, 16);
+            cab.moveTo(x, H + 20);
+            cab.lineTo(x, top + 24);
+            cab.quadTo(x + w / 2, top - 26, x + w, top + 24);
+            cab.lineTo(x + w, H + 20);
+            cab.closeSubpath();
+            QPainterPath ledge;
+            ledge.addRoundedRect(QRectF(x - 8, top + 128, w + 16, 14), 5, 5);
+            cab.addPath(ledge);
             p.fillPath(cab, QColor(0x02, 0x0a, 0x0e));
             const QColor m = marquee[rng.below(4)];
+            if (rng.uniform() < 0.6) {
+                QPainterPath lever;
+                lever.moveTo(x + w, top + 110);
+                lever.lineTo(x + w + 14, top + 104);
+                lever.lineTo(x + w + 16, top + 52);
+                p.strokePath(lever, QPen(QColor(0x02, 0x0a, 0x0e), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                QPainterPath knob;
+                knob.addEllipse(QPointF(x + w + 16, top + 48), 8, 8);
+                q.fillPath(knob, withAlpha(QColor(0xe7, 0x4c, 0x3c), 120));
+            }
             // Marquee light on top, the reel window below it.
-            q.fillRect(QRectF(x + 10, top + 10, w - 20, 14), withAlpha(m, 80));
+            q.fillRect(QRectF(x + 16, top + 12, w - 32, 12), withAlpha(m, 90));
             const QRectF win(x + 16, top + 46, w - 32, 50);
             for (int r = 0; r < 3; ++r)
                 q.fillRect(QRectF(win.x() + r * win.width() / 3 + 3, win.y(), win.width() / 3 - 6, win.height()),
                            withAlpha(QColor(0xfd, 0xf2, 0xc8), 20));
             q.fillRect(QRectF(x + 22, top + 118, w - 44, 6), withAlpha(m, 60));
-            x += w + rng.range(18, 40);
+            x += w + rng.range(34, 56);
         }
         p.end();
         q.end();
