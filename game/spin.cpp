@@ -48,8 +48,10 @@ void Rillmint::start_spin() {
 }
 
 void Rillmint::schedule_column_stop(int col_index) {
-    // Nothing keeps a handle on the stop: a spin, once started, always runs to its end.
-    QTimer::singleShot(durations::kFirstStopMs + durations::kStopStepMs * col_index, this,
+    // Nothing keeps a handle on the stop: a spin, once started, always runs to its end. The stop is a
+    // precise timer: by default a single shot of two seconds or more is coalesced and may fire up to 5 %
+    // early, which would show the last column and evaluate before 2.0 s.
+    QTimer::singleShot(durations::kFirstStopMs + durations::kStopStepMs * col_index, Qt::PreciseTimer, this,
                        [this, col_index] { stop_column(col_index); });
 }
 

@@ -1,0 +1,334 @@
+// Settling a spin: which lines win, what they pay with the payout effects, and what check_win does with
+// it on the game screen and in the achievements.
+#include "achievements/achievement_manager.h"
+#include "app/rillmint.h"
+#include "game/evaluation.h"
+#include "tests/support/game_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <set>
+#include <utility>
+
+using namespace rillmint;
+using namespace rillmint::testing;
+
+namespace {
+
+const QStringList kWorkedExample = {"７７７", "７♥●", "７♥★", "♪♥★", "●♥★"};
+const QStringList kAllSevens = {"７７７", "７７７", "７７７", "７７７", "７７７"};
+const QStringList kTenLines = {"７７７", "７７７", "７７７", "７♥７", "７★７"};
+const QStringList kNineLines = {"７７７", "７７７", "７♥７", "７７７", "７♥７"};
+const QStringList kLosing = {"７♥★", "●♪７", "♥★●", "♪７♥", "★●♪"};
+
+ActiveEffects effects_with(const QStringList &ids) {
+    ActiveEffects effects;
+    for (const QString &id : ids) {
+        if (id == effect_id::path_of_dawn) {
+            effects.insert_or_assign(id, true);
+        } else {
+            effects.insert_or_assign(id, DurationRecord{5});
+        }
+    }
+    return effects;
+}
+
+QStringList unlocked_names(const QSignalSpy &spy) {
+    QStringList names;
+    for (const QList<QVariant> &call : spy) {
+        names.append(call.at(0).toString());
+    }
+    return names;
+}
+
+// ZOL the statistics hold for a symbol; -1 when the manager keeps no such statistic.
+double earned_zol(const Rillmint &window, const QString &symbol) {
+    const auto &stats = window.achievement_manager->stats;
+    const std::string key = symbol.toStdString();
+    if (!stats.contains("earned_zol_by_symbol") || !stats.at("earned_zol_by_symbol").contains(key)) {
+        return -1;
+    }
+    return stats.at("earned_zol_by_symbol").at(key).get<double>();
+}
+
+bool knows_locked(const Rillmint &window, const char *key) {
+    const auto &achievements = window.achievement_manager->achievements;
+    return achievements.contains(key) && !achievements.at(key).value("unlocked", true);
+}
+
+void set_progress(Rillmint &window, const char *key, int progress) {
+    auto &achievements = window.achievement_manager->achievements;
+    QVERIFY2(achievements.contains(key), key);
+    achievements[key]["progress"] = progress;
+}
+
+} // namespace
+
+class EvaluationTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void the_worked_example_finds_five_lines_in_examination_order() {
+        const LineEvaluation lines = evaluate_lines(grid_from_rows(kWorkedExample), false);
+        QCOMPARE(lines.count, 5);
+        QCOMPARE(lines.line_total, 69);
+        const std::pair<QString, int> expected[] = {{"７", 21}, {"７", 21}, {"♥", 9}, {"♥", 9}, {"★", 9}};
+        int index = 0;
+        for (const WinningLine &line : lines) {
+            QCOMPARE(symbol_text(line.symbol), expected[index].first);
+            QCOMPARE(line.win, expected[index].second);
+            index += 1;
+        }
+        // Row 0, then column 0 from row 0, column 1 from rows 1 and 2, column 2 from row 2.
+        QCOMPARE(lines.lines[0].cells[0].row, 0);
+        QCOMPARE(lines.lines[1].cells[2].row, 2);
+        QCOMPARE(lines.lines[1].cells[2].column, 0);
+        QCOMPARE(lines.lines[2].cells[0].row, 1);
+        QCOMPARE(lines.lines[3].cells[0].row, 2);
+        QCOMPARE(lines.lines[4].cells[0].column, 2);
+
+        std::set<std::pair<int, int>> cells;
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                if (lines.winning_cells[row][column]) {
+                    cells.insert({row, column});
+                }
+            }
+        }
+        const std::set<std::pair<int, int>> expected_cells = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}, {1, 1},
+                                                              {2, 1}, {3, 1}, {4, 1}, {2, 2}, {3, 2}, {4, 2}};
+        QVERIFY(cells == expected_cells);
+    }
+
+    void lines_are_counted_wherever_runs_overlap_data() {
+        QTest::addColumn<QStringList>("grid");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("line_total");
+        QTest::newRow("fifteen sevens win all 14 lines") << kAllSevens << 14 << 294;
+        QTest::newRow("fifteen notes") << QStringList{"♪♪♪", "♪♪♪", "♪♪♪", "♪♪♪", "♪♪♪"} << 14 << 42;
+        QTest::newRow("a column of five equal symbols is three lines")
+            << QStringList{"♥★●", "♥●★", "♥★●", "♥●★", "♥★●"} << 3 << 27;
+        QTest::newRow("four equal symbols in rows 0-3 are two lines")
+            << QStringList{"♥★●", "♥●★", "♥★●", "♥●★", "●★●"} << 2 << 18;
+        QTest::newRow("ten lines") << kTenLines << 10 << 210;
+        QTest::newRow("nine lines") << kNineLines << 9 << 189;
+        QTest::newRow("no diagonal lines") << QStringList{"●♥★", "♥●♪", "★♪●", "♪★♥", "★♥♪"} << 0 << 0;
+        QTest::newRow("a losing grid") << kLosing << 0 << 0;
+    }
+
+    void lines_are_counted_wherever_runs_overlap() {
+        QFETCH(QStringList, grid);
+        QFETCH(int, count);
+        QFETCH(int, line_total);
+        const LineEvaluation lines = evaluate_lines(grid_from_rows(grid), false);
+        QCOMPARE(lines.count, count);
+        QCOMPARE(lines.line_total, line_total);
+    }
+
+    void the_payout_effects_settle_the_total_win_data() {
+        QTest::addColumn<QStringList>("grid");
+        QTest::addColumn<QStringList>("held");
+        QTest::addColumn<double>("total_win");
+        const QString sun = effect_id::glittering_morning_sun;
+        const QString dawn = effect_id::path_of_dawn;
+        const QString corruption = effect_id::corruption;
+        QTest::newRow("worked example, no effect") << kWorkedExample << QStringList{} << 69.0;
+        QTest::newRow("worked example, morning sun") << kWorkedExample << QStringList{sun} << 138.0;
+        QTest::newRow("worked example, sun and dawn") << kWorkedExample << QStringList{sun, dawn} << 276.0;
+        QTest::newRow("worked example, sun, dawn and corruption")
+            << kWorkedExample << QStringList{sun, dawn, corruption} << 526.0;
+        QTest::newRow("worked example, corruption is not doubled by dawn")
+            << kWorkedExample << QStringList{corruption, dawn} << 69.0 * 2 + 250;
+        QTest::newRow("fifteen sevens with every payout effect")
+            << kAllSevens << QStringList{sun, dawn, corruption} << 14.0 * 42 * 2 + 14 * 50;
+        QTest::newRow("a losing spin pays no corruption bonus")
+            << kLosing << QStringList{dawn, corruption} << 0.0;
+    }
+
+    void the_payout_effects_settle_the_total_win() {
+        QFETCH(QStringList, grid);
+        QFETCH(QStringList, held);
+        QFETCH(double, total_win);
+        ActiveEffects effects = effects_with(held);
+        const LineEvaluation lines =
+            evaluate_lines(grid_from_rows(grid), effects.contains(effect_id::glittering_morning_sun));
+        QCOMPARE(settle_total_win(lines, effects, 5000), total_win);
+        // "path_of_dawn" is used up by a win and only by a win.
+        if (held.contains(effect_id::path_of_dawn)) {
+            QCOMPARE(effects.contains(effect_id::path_of_dawn), total_win == 0);
+        }
+    }
+
+    void check_win_pays_the_worked_example_and_colours_its_twelve_cells() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.spin_button->setEnabled(false);
+        window.grid_results = grid_from_rows(kWorkedExample);
+
+        window.check_win();
+
+        QCOMPARE(window.money, 169.0);
+        QCOMPARE(window.tickets, 5);
+        QCOMPARE(game.result_text(), QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！"));
+        QVERIFY(game.status_text().contains(QStringLiteral("<b>所持金:</b> 169 ZOL | <b>引換券:</b> 5枚")));
+        const std::set<std::pair<int, int>> plain = {{1, 2}, {3, 0}, {4, 0}};
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const QString expected =
+                    plain.count({row, column}) ? window.base_reel_style : window.win_reel_style;
+                QCOMPARE(game.cell_style(row, column), expected);
+            }
+        }
+        QVERIFY(window.spin_button->isEnabled());
+
+        // Each line's own win reached the statistics: (７,21) twice, (♥,9) twice, (★,9).
+        QCOMPARE(earned_zol(window, "７"), 42.0);
+        QCOMPARE(earned_zol(window, "♥"), 18.0);
+        QCOMPARE(earned_zol(window, "★"), 9.0);
+        QCOMPARE(earned_zol(window, "●"), 0.0);
+        QCOMPARE(earned_zol(window, "♪"), 0.0);
+    }
+
+    void check_win_reports_line_wins_before_the_payout_effects_act() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.active_effects =
+            effects_with({effect_id::glittering_morning_sun, effect_id::path_of_dawn, effect_id::corruption});
+        window.grid_results = grid_from_rows(kWorkedExample);
+
+        window.check_win();
+
+        QCOMPARE(window.money, 100.0 + 526);
+        QCOMPARE(game.result_text(), QStringLiteral("当たり！ 526 ZOLと引換券5枚獲得！"));
+        QVERIFY(!window.active_effects.contains(effect_id::path_of_dawn));
+        // The reported amounts are doubled by the morning sun only.
+        QCOMPARE(earned_zol(window, "７"), 84.0);
+        QCOMPARE(earned_zol(window, "♥"), 36.0);
+        QCOMPARE(earned_zol(window, "★"), 18.0);
+    }
+
+    void check_win_reports_the_lines_in_examination_order_data() {
+        QTest::addColumn<QStringList>("grid");
+        QTest::addColumn<QStringList>("unlocked");
+        // Rows come before the runs of the columns, whatever the symbols.
+        QTest::newRow("note row before a seven run")
+            << QStringList{"♪♪♪", "７♥★", "７★♥", "７♥★", "●★♥"} << QStringList{"音符使い", "7使い"};
+        QTest::newRow("seven row before a note run")
+            << QStringList{"７７７", "●★♥", "♥●♪", "★♥♪", "●★♪"} << QStringList{"7使い", "音符使い"};
+        QTest::newRow("ten lines: the jackpot after the line reports")
+            << kTenLines << QStringList{"7使い", "ジャックポット"};
+    }
+
+    void check_win_reports_the_lines_in_examination_order() {
+        QFETCH(QStringList, grid);
+        QFETCH(QStringList, unlocked);
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        // One line of each symbol reaches the goal: ♪ pays 3 towards 50, ７ pays 21 towards 10000.
+        set_progress(window, "music_user", 47);
+        set_progress(window, "seven_user", 9979);
+        window.grid_results = grid_from_rows(grid);
+        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+
+        window.check_win();
+
+        QCOMPARE(unlocked_names(spy), unlocked);
+    }
+
+    void ten_lines_unlock_the_jackpot_and_nine_do_not_data() {
+        QTest::addColumn<QStringList>("grid");
+        QTest::addColumn<bool>("jackpot");
+        QTest::newRow("fourteen lines") << kAllSevens << true;
+        QTest::newRow("ten lines") << kTenLines << true;
+        QTest::newRow("nine lines") << kNineLines << false;
+    }
+
+    void ten_lines_unlock_the_jackpot_and_nine_do_not() {
+        QFETCH(QStringList, grid);
+        QFETCH(bool, jackpot);
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        QVERIFY(knows_locked(window, "jackpot"));
+        window.grid_results = grid_from_rows(grid);
+        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+
+        window.check_win();
+
+        QCOMPARE(unlocked_names(spy).contains(QStringLiteral("ジャックポット")), jackpot);
+        QCOMPARE(knows_locked(window, "jackpot"), !jackpot);
+        const int lines = evaluate_lines(grid_from_rows(grid), false).count;
+        QCOMPARE(window.tickets, lines);
+    }
+
+    void fifteen_sevens_colour_every_cell_and_pay_fourteen_tickets() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.grid_results = grid_from_rows(kAllSevens);
+        window.check_win();
+        QCOMPARE(window.money, 100.0 + 294);
+        QCOMPARE(window.tickets, 14);
+        QCOMPARE(game.result_text(), QStringLiteral("当たり！ 294 ZOLと引換券14枚獲得！"));
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                QCOMPARE(game.cell_style(row, column), window.win_reel_style);
+            }
+        }
+    }
+
+    void a_losing_spin_keeps_the_dawn_and_pays_nothing() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.active_effects = effects_with({effect_id::path_of_dawn, effect_id::corruption});
+        window.grid_results = grid_from_rows(kLosing);
+
+        window.check_win();
+
+        QCOMPARE(window.money, 100.0);
+        QCOMPARE(window.tickets, 0);
+        QCOMPARE(game.result_text(), QStringLiteral("残念！また挑戦してね"));
+        QVERIFY(window.active_effects.contains(effect_id::path_of_dawn));
+        QVERIFY(game.effects_text().contains(QStringLiteral("<b>暁の途</b> (次の当たりで発動)")));
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                QCOMPARE(game.cell_style(row, column), window.base_reel_style);
+            }
+        }
+        QVERIFY(window.spin_button->isEnabled());
+
+        // The next winning spin doubles and uses it up.
+        window.active_effects.erase(effect_id::corruption);
+        window.grid_results = grid_from_rows(kWorkedExample);
+        window.check_win();
+        QCOMPARE(window.money, 100.0 + 138);
+        QVERIFY(!window.active_effects.contains(effect_id::path_of_dawn));
+        QCOMPARE(game.effects_text(), QStringLiteral("なし"));
+    }
+
+    void the_corruption_bonus_stays_fifty_a_line_in_endless_mode() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.is_endless_mode = true;
+        window.quota = 0;
+        window.money = 20;
+        window.active_effects = effects_with({effect_id::corruption});
+        window.grid_results = grid_from_rows({"●●●", "７♥★", "★７♥", "７♥★", "♪★♥"});
+
+        window.check_win();
+
+        QCOMPARE(window.money, 20.0 + 6 + 50);
+        QVERIFY(window.spin_button->isEnabled());
+    }
+};
+
+QTEST_MAIN(EvaluationTest)
+#include "test_evaluation.moc"
