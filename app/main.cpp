@@ -1,10 +1,15 @@
 #include "app/rillmint.h"
+#include "app/termination_handler.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
+    rillmint::TerminationHandler::catch_signals();
     QApplication app(argc, argv);
+    // Matches the window to its menu entry on the desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.rillmint.Rillmint"));
     rillmint::Rillmint window;
+    rillmint::TerminationHandler termination(&window);
     window.show();
     return app.exec();
 }

@@ -16,7 +16,7 @@ packages=(
     fonts-noto-cjk fonts-noto-color-emoji
 )
 if [ "$for_tests" = 1 ]; then
-    packages+=(pulseaudio pulseaudio-utils sox xvfb xauth imagemagick)
+    packages+=(pulseaudio pulseaudio-utils sox xvfb xauth imagemagick desktop-file-utils appstream)
 fi
 
 missing=()
