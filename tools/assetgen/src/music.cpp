@@ -175,13 +175,13 @@ Track title() {
         const int root = bassNote(g.chord.root, 36), nextRoot = bassNote(nx.chord.root, 36);
         // Bass.
         if (g.len == 4) {
-            s.note(softBass, Bass, g.beat, 1.4, root, 0.95, 0.42, 0, 0.05);
-            s.note(softBass, Bass, swing(g.beat + 1.5, sw), 0.8, root + 7, 0.7, 0.42, 0, 0.05);
-            s.note(softBass, Bass, g.beat + 2.5 + sw, 0.8, root + 12, 0.75, 0.42, 0, 0.05);
-            s.note(softBass, Bass, g.beat + 3.5 + sw, 0.42, nextRoot - 1, 0.7, 0.42, 0, 0.05);
+            s.note(softBass, Bass, g.beat, 1.4, root, 0.95, 0.3, 0, 0.05);
+            s.note(softBass, Bass, swing(g.beat + 1.5, sw), 0.8, root + 7, 0.7, 0.3, 0, 0.05);
+            s.note(softBass, Bass, g.beat + 2.5 + sw, 0.8, root + 12, 0.75, 0.3, 0, 0.05);
+            s.note(softBass, Bass, g.beat + 3.5 + sw, 0.42, nextRoot - 1, 0.7, 0.3, 0, 0.05);
         } else {
-            s.note(softBass, Bass, g.beat, 1.4, root, 0.9, 0.42, 0, 0.05);
-            s.note(softBass, Bass, g.beat + 1.5 + sw, 0.42, nextRoot - 1, 0.7, 0.42, 0, 0.05);
+            s.note(softBass, Bass, g.beat, 1.4, root, 0.9, 0.3, 0, 0.05);
+            s.note(softBass, Bass, g.beat + 1.5 + sw, 0.42, nextRoot - 1, 0.7, 0.3, 0, 0.05);
         }
         // Electric piano comping, slightly strummed.
         const double hits4[][2] = {{0, 1.3}, {1.5 + sw, 0.45}, {2.5 + sw, 1.35}};
@@ -326,18 +326,18 @@ Track game() {
         // Off-beat chord stabs.
         for (int beat = 0; beat < int(g.len); ++beat)
             for (size_t k = 0; k < g.chord.voice.size(); ++k)
-                s.note(stab, Stab, g.beat + beat + 0.5, 0.28, g.chord.voice[k], 0.8, breakBars ? 0.05 : 0.075,
+                s.note(stab, Stab, g.beat + beat + 0.5, 0.28, g.chord.voice[k], 0.8, breakBars ? 0.08 : 0.12,
                        k == 0 ? -0.4 : (k == 1 ? 0.4 : 0), 0.25);
         // Pad.
         for (size_t k = 0; k < g.chord.voice.size(); ++k)
-            s.note(pad, Pad, g.beat, g.len, g.chord.voice[k], 0.5, breakBars ? 0.08 : 0.05, k % 2 ? 0.6 : -0.6, 0.5);
+            s.note(pad, Pad, g.beat, g.len, g.chord.voice[k], 0.5, breakBars ? 0.11 : 0.07, k % 2 ? 0.6 : -0.6, 0.5);
         // Sparkling sixteenth-note arpeggio in the second half of the loop.
         if (bar >= 8 && bar < 24) {
             std::vector<int> tones = g.chord.voice;
             tones.push_back(g.chord.voice[0] + 12);
             const int order[] = {0, 1, 2, 3, 2, 1, 2, 3};
             for (int e = 0; e < int(g.len * 4); ++e)
-                s.note(bell, Bell, g.beat + e * 0.25, 0.2, tones[order[e % 8]] + 12, e % 4 == 0 ? 0.7 : 0.45, 0.045,
+                s.note(bell, Bell, g.beat + e * 0.25, 0.2, tones[order[e % 8]] + 12, e % 4 == 0 ? 0.7 : 0.45, 0.06,
                        (e % 2) ? 0.55 : -0.55, 0.3);
         }
     }
@@ -348,7 +348,7 @@ Track game() {
         const bool breakBars = bar == 24 || bar == 25;
         for (int beat = 0; beat < 4; ++beat) {
             if (!breakBars || beat == 0)
-                s.put(kick(1.0, hash(Drum, bar * 4 + beat, 1)), b + beat, 0.55, 0, 0.0);
+                s.put(kick(1.0, hash(Drum, bar * 4 + beat, 1)), b + beat, 0.45, 0, 0.0);
             if (beat % 2 == 1) {
                 s.put(clap(0.9, hash(Drum, bar * 4 + beat, 2)), b + beat, 0.26, 0.05, 0.25);
                 s.put(snare(0.7, hash(Drum, bar * 4 + beat, 3)), b + beat, 0.14, 0, 0.15);
@@ -470,7 +470,7 @@ Track credits() {
         // Bass: half notes, warm.
         for (double h = 0; h < g.len; h += 2)
             s.note(softBass, Bass, g.beat + h, h == 0 ? 1.8 : 1.4, h == 0 ? root : root + (bar % 2 ? 7 : 12),
-                   intro ? 0.6 : 0.85, 0.4, 0, 0.08);
+                   intro ? 0.6 : 0.85, 0.28, 0, 0.08);
         // Harp-like arpeggio in eighths.
         std::vector<int> tones = {root + 12};
         for (int v : g.chord.voice)
@@ -478,11 +478,11 @@ Track credits() {
         tones.push_back(g.chord.voice[1] + 12);
         const int order[] = {0, 1, 2, 3, 4, 3, 2, 1};
         for (int e = 0; e < int(g.len * 2); ++e)
-            s.note(pluck, Pluck, g.beat + e * 0.5, 0.9, tones[order[e % 8] % tones.size()], e % 2 ? 0.5 : 0.7, 0.17,
+            s.note(pluck, Pluck, g.beat + e * 0.5, 0.9, tones[order[e % 8] % tones.size()], e % 2 ? 0.5 : 0.7, 0.22,
                    (e % 2) ? 0.35 : -0.35, 0.35);
         // Strings pad.
         for (size_t k = 0; k < g.chord.voice.size(); ++k)
-            s.note(strings, Strings, g.beat, g.len, g.chord.voice[k], 0.6, intro ? 0.05 : 0.065,
+            s.note(strings, Strings, g.beat, g.len, g.chord.voice[k], 0.6, intro ? 0.065 : 0.08,
                    k % 2 ? 0.55 : -0.55, 0.55);
     }
 
@@ -544,7 +544,7 @@ Track credits() {
     // The final chord: everything on F, held and left to ring.
     const double hold = 7.0;
     for (const char *n : {"F1", "F2"})
-        s.note(softBass, Bass, finalBeat, hold, noteNumber(n), 0.9, 0.36, 0, 0.1);
+        s.note(softBass, Bass, finalBeat, hold, noteNumber(n), 0.9, 0.26, 0, 0.1);
     for (const char *n : {"F3", "C4", "F4", "A4", "C5", "E5", "F5"})
         s.note(strings, Strings, finalBeat, hold, noteNumber(n), 0.7, 0.07, n[1] == '4' ? -0.4 : 0.4, 0.6);
     const char *strum[] = {"F3", "C4", "F4", "A4", "C5", "F5", "A5", "C6"};
