@@ -1,0 +1,144 @@
+// Measures the game itself: start-up to the title screen's first paint, memory over many games and screen
+// visits, and the event loop's longest stall during real spins.
+//   bench_app startup     prints the time of the title screen's first paint and the peak memory then
+//   bench_app memory      plays 20 games of 50 spins with 100 visits to every screen; prints peak memory
+//   bench_app smoothness  runs 50 real spins with a 5 ms probe timer; prints the longest stall and CPU per spin
+#include "app/rillmint.h"
+#include "app/termination_handler.h"
+#include "bench/probe.h"
+#include "screens/title_screen.h"
+
+#include <QStackedWidget>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace rillmint;
+
+namespace {
+
+QTextStream out(stdout);
+
+// Answers every message box with its first button (retry after a game over, the staff roll on the quota).
+void answer_dialogs_with_first_button(QObject *owner) {
+    auto *timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            const auto buttons = box->buttons();
+            if (!buttons.isEmpty()) {
+                buttons.first()->click();
+            }
+        }
+    });
+    timer->start(2);
+}
+
+void wait_until_spin_settles(Rillmint &window) {
+    while (std::any_of(window.is_spinning.begin(), window.is_spinning.end(), [](bool b) { return b; })) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+int startup() {
+    TerminationHandler::catch_signals();
+    Rillmint window;
+    bench::FirstPaint paint(window.title_screen, [] {
+        out << "painted_ns " << bench::realtime_ns() << "\npeak_rss_kib " << bench::peak_rss_kib() << "\n";
+        out.flush();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+    window.show();
+    return QApplication::exec();
+}
+
+int memory() {
+    Rillmint window;
+    window.show();
+    answer_dialogs_with_first_button(&window);
+    QCoreApplication::processEvents();
+    out << "title_peak_rss_kib " << bench::peak_rss_kib() << "\n";
+    long long first_game_rss = 0;
+    for (int game = 0; game < 20; ++game) {
+        window.start_game();
+        // Spins are settled directly, draw then evaluation, without the two seconds of animation each.
+        for (int spin = 0; spin < 50 && window.stacked_widget->currentWidget() == window.game_screen; ++spin) {
+            window.money = std::max(window.money, 5.0 * 2);
+            window.generate_results();
+            window.check_win();
+        }
+        for (int visit = 0; visit < 5; ++visit) {
+            window.show_achievement_screen();
+            QCoreApplication::processEvents();
+            window.show_credits_screen();
+            QCoreApplication::processEvents();
+            window.show_title_screen();
+            QCoreApplication::processEvents();
+        }
+        const long long rss = bench::peak_rss_kib();
+        if (game == 0) {
+            first_game_rss = rss;
+        }
+        out << "game " << game + 1 << " peak_rss_kib " << rss << "\n";
+    }
+    out << "growth_percent " << 100.0 * (bench::peak_rss_kib() - first_game_rss) / first_game_rss << "\n";
+    return 0;
+}
+
+int smoothness() {
+    Rillmint window;
+    window.show();
+    answer_dialogs_with_first_button(&window);
+    window.start_game();
+    QElapsedTimer clock;
+    long long last_tick_ns = 0;
+    long long worst_lateness_ns = 0;
+    bool measuring = false;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const long long now = clock.nsecsElapsed();
+        if (measuring && last_tick_ns > 0) {
+            worst_lateness_ns = std::max(worst_lateness_ns, now - last_tick_ns - 5000000LL);
+        }
+        last_tick_ns = now;
+    });
+    clock.start();
+    probe.start(5);
+    const long long cpu_start = bench::cpu_ns();
+    for (int spin = 0; spin < 50; ++spin) {
+        window.deadline = 50; // keep the game going
+        window.money = std::max(window.money, 10.0);
+        measuring = true;
+        window.start_spin();
+        wait_until_spin_settles(window);
+        measuring = false;
+    }
+    const long long cpu_per_spin = (bench::cpu_ns() - cpu_start) / 50;
+    out << "worst_stall_ms " << worst_lateness_ns / 1e6 << "\ncpu_per_spin_ms " << cpu_per_spin / 1e6 << "\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    const QString mode = app.arguments().value(1);
+    if (mode == QLatin1String("startup")) {
+        return startup();
+    }
+    if (mode == QLatin1String("memory")) {
+        return memory();
+    }
+    if (mode == QLatin1String("smoothness")) {
+        return smoothness();
+    }
+    QTextStream(stderr) << "usage: bench_app startup|memory|smoothness\n";
+    return 2;
+}

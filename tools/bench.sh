@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and prints the figures the README quotes: start-up and memory as ratios against a
+# minimal Qt program measured in the same run, the event loop's longest stall during real spins, CPU per
+# spin, and spins per second through the headless rules.
+#   tools/bench.sh [RUNS]     RUNS start-ups of each program (default 15)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-15}
+"$root/tools/setup.sh"
+if ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "install ok installed"; then
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends libbenchmark-dev
+fi
+build="$root/build-bench"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRILLMINT_BUILD_BENCHMARKS=ON \
+    -DRILLMINT_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" >/dev/null
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/rillmint-runtime-$(id -u)}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+if ! pactl info >/dev/null 2>&1; then
+    pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load="module-null-sink sink_name=rillmint_null" \
+        --load=module-native-protocol-unix >/dev/null 2>&1 || true
+    sleep 1
+fi
+
+cd "$root"
+# Start-up: from just before the process starts to the first paint, read off the program's own clock.
+measure() {
+    local start output
+    start=$(date +%s%N)
+    output=$("$@" 2>/dev/null)
+    echo "$(( $(awk '/^painted_ns/ {print $2}' <<<"$output") - start )) $(awk '/^peak_rss_kib/ {print $2}' <<<"$output")"
+}
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+
+game_times=() base_times=() game_rss=() base_rss=()
+for _ in $(seq "$runs"); do
+    read -r t m < <(measure "$build/bench/bench_baseline" ZOLsBGM/294_long_BPM88.mp3); base_times+=("$t"); base_rss+=("$m")
+    read -r t m < <(measure "$build/bench/bench_app" startup); game_times+=("$t"); game_rss+=("$m")
+done
+game_start=$(printf '%s\n' "${game_times[@]}" | median)
+base_start=$(printf '%s\n' "${base_times[@]}" | median)
+game_peak=$(printf '%s\n' "${game_rss[@]}" | median)
+base_peak=$(printf '%s\n' "${base_rss[@]}" | median)
+
+echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores, $runs start-ups of each program"
+awk -v g="$game_start" -v b="$base_start" 'BEGIN {printf "start-up to the title screen: %.0f ms (baseline %.0f ms): %.2f x\n", g/1e6, b/1e6, g/b}'
+awk -v g="$game_peak" -v b="$base_peak" 'BEGIN {printf "peak memory at the title: %.1f MiB (baseline %.1f MiB): %.2f x\n", g/1024, b/1024, g/b}'
+"$build/bench/bench_app" memory 2>/dev/null | awk '/growth_percent/ {printf "memory growth from the first to the 20th game: %.1f %%\n", $2} /^game 20/ {printf "peak memory after 20 games and 100 visits to every screen: %.1f MiB\n", $4/1024}'
+"$build/bench/bench_app" smoothness 2>/dev/null | awk '/worst_stall_ms/ {printf "longest event-loop stall during 50 spins: %.2f ms\n", $2} /cpu_per_spin_ms/ {printf "CPU time per spin: %.2f ms\n", $2}'
+"$build/bench/bench_spin" --benchmark_min_time=1 2>/dev/null | awk '/items_per_second/ {print "headless " $1 ": " $NF}'
