@@ -59,15 +59,12 @@ QString next_purchase(Strategy strategy, const GameState &state) {
         return best;
     }
     case Strategy::Planned: {
-        if (!running(state, corruption)) {
-            // Save for the one item that pays per line; buy time only when the deadline is about to end it.
-            if (state.deadline <= 1 && affordable(state, kit) && state.tickets - item(kit).cost >= 0) {
-                return kit;
-            }
-            return affordable(state, corruption) ? corruption : QString();
-        }
+        // The capacitor is the ticket engine: each firing wins at least six lines for 5 tickets.
         if (!running(state, capacitor) && affordable(state, capacitor)) {
             return capacitor;
+        }
+        if (!running(state, corruption)) {
+            return affordable(state, corruption) ? corruption : QString();
         }
         if (!running(state, sun) && affordable(state, sun)) {
             return sun;
@@ -75,7 +72,8 @@ QString next_purchase(Strategy strategy, const GameState &state) {
         if (!running(state, dawn) && affordable(state, dawn)) {
             return dawn;
         }
-        if (state.deadline <= 2 && affordable(state, kit)) {
+        // Buy time while the effects still pay.
+        if (state.deadline <= 1 && affordable(state, kit)) {
             return kit;
         }
         return QString();

@@ -13,7 +13,7 @@ namespace rillmint::simulation {
 enum class Strategy {
     NoPurchases, // never buys
     Greedy,      // buys the dearest affordable item whose effect is not running
-    Planned,     // keeps "堕落の途" running with the capacitor, the sun and the dawn road beside it
+    Planned,     // the capacitor first for tickets, then "堕落の途" with the sun and the dawn road beside it
 };
 
 const std::vector<Strategy> &all_strategies();
