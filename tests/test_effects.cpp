@@ -1,0 +1,192 @@
+// How the bought effects age at the start of each spin, what they pay, and how the summary lists them.
+#include "app/rillmint.h"
+#include "game/effects.h"
+#include "game/outcome.h"
+#include "tests/support/dialogs.h"
+#include "tests/support/game_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace rillmint;
+using namespace rillmint::testing;
+
+namespace {
+
+const QStringList kFill = {"♥★●", "♪７♥", "★●♪", "●♥★", "♪♪７"};
+const QStringList kLosing = {"７♥★", "●♪７", "♥★●", "♪７♥", "★●♪"};
+
+int duration_of(const ActiveEffects &effects, const QString &id) {
+    const EffectState *state = effects.find(id);
+    if (state == nullptr || !std::holds_alternative<DurationRecord>(*state)) {
+        return -1;
+    }
+    return std::get<DurationRecord>(*state).duration;
+}
+
+std::vector<int> sprouting_durations(const ActiveEffects &effects) {
+    std::vector<int> durations;
+    if (const EffectState *state = effects.find(effect_id::sprouting_life)) {
+        for (const DurationRecord &record : std::get<DurationRecords>(*state)) {
+            durations.push_back(record.duration);
+        }
+    }
+    return durations;
+}
+
+} // namespace
+
+class EffectsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void the_tick_ages_durations_only_and_removes_what_runs_out() {
+        ActiveEffects effects;
+        effects.insert_or_assign(effect_id::thinking_transistor, DurationRecord{1});
+        effects.insert_or_assign(effect_id::path_of_dawn, true);
+        effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{{3}, {1}, {2}});
+        effects.insert_or_assign(effect_id::dancing_capacitor, ChargesRecord{2});
+        effects.insert_or_assign(effect_id::corruption, DurationRecord{2});
+
+        QCOMPARE(tick_effects(effects), 20);
+
+        QCOMPARE(effects.keys(), (std::vector<QString>{effect_id::path_of_dawn, effect_id::sprouting_life,
+                                                       effect_id::dancing_capacitor, effect_id::corruption}));
+        QCOMPARE(sprouting_durations(effects), (std::vector<int>{2, 1}));
+        QCOMPARE(std::get<ChargesRecord>(*effects.find(effect_id::dancing_capacitor)).charges, 2);
+        QCOMPARE(duration_of(effects, effect_id::corruption), 1);
+
+        QCOMPARE(tick_effects(effects), 20);
+        QCOMPARE(sprouting_durations(effects), (std::vector<int>{1}));
+        QVERIFY(!effects.contains(effect_id::corruption));
+        QCOMPARE(tick_effects(effects), 20);
+        QVERIFY(!effects.contains(effect_id::sprouting_life));
+        QCOMPARE(effects.keys(),
+                 (std::vector<QString>{effect_id::path_of_dawn, effect_id::dancing_capacitor}));
+        QCOMPARE(tick_effects(effects), 0);
+    }
+
+    void a_sprouting_life_pays_at_the_fifth_spin_start_after_its_purchase() {
+        GameState state;
+        SystemRandomSource random(1);
+        QCOMPARE(apply_item(effect_id::sprouting_life, state, random), 1);
+        for (int spin = 1; spin <= 4; ++spin) {
+            QCOMPARE(tick_effects(state.active_effects), 0);
+        }
+        QCOMPARE(tick_effects(state.active_effects), 20);
+        QVERIFY(state.active_effects.empty());
+    }
+
+    void a_three_spin_item_helps_the_draws_of_the_next_two_spins() {
+        GameState state;
+        SystemRandomSource unused(1);
+        apply_item(effect_id::thinking_transistor, state, unused);
+        const int passes_per_spin[] = {1, 1, 0};
+        const int summary_duration_before[] = {3, 2, 1};
+        for (int spin = 0; spin < 3; ++spin) {
+            // The summary, rebuilt after the previous evaluation, shows what is left before the tick.
+            QCOMPARE(effects_summary(state.active_effects, shop_table()),
+                     QStringLiteral("<b>シンキングトランジスタ</b> (あと%1スピン)")
+                         .arg(summary_duration_before[spin]));
+            tick_effects(state.active_effects);
+            ScriptedRandomSource script;
+            script.then_grid(kFill);
+            for (int pass = 0; pass < passes_per_spin[spin]; ++pass) {
+                script.then_fraction(0.8);
+            }
+            Grid grid = empty_grid();
+            draw_outcome(grid, state.active_effects, script);
+            QCOMPARE(script.remaining(), 0);
+            QVERIFY(script.mismatches().isEmpty());
+        }
+        QVERIFY(state.active_effects.empty());
+    }
+
+    void buying_keeps_places_and_restarts_counts_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("path of dawn stays a flag")
+            << effect_id::path_of_dawn << "<b>暁の途</b> (次の当たりで発動)";
+        QTest::newRow("transistor restarts at 3")
+            << effect_id::thinking_transistor << "<b>シンキングトランジスタ</b> (あと3スピン)";
+        QTest::newRow("morning sun restarts at 10")
+            << effect_id::glittering_morning_sun << "<b>煌めく朝の日</b> (あと10スピン)";
+        QTest::newRow("capacitor restarts at 3 charges")
+            << effect_id::dancing_capacitor << "<b>ダンシングコンデンサ</b> (あと3回)";
+        QTest::newRow("corruption restarts at 10")
+            << effect_id::corruption << "<b>堕落の途</b> (あと10スピン)";
+    }
+
+    void buying_keeps_places_and_restarts_counts() {
+        QFETCH(QString, id);
+        QFETCH(QString, line);
+        GameState state;
+        SystemRandomSource unused(1);
+        apply_item(id, state, unused);
+        apply_item(effect_id::sprouting_life, state, unused);
+        tick_effects(state.active_effects);
+        if (id == effect_id::dancing_capacitor) {
+            std::get<ChargesRecord>(*state.active_effects.find(id)).charges = 1;
+        }
+        QVERIFY(is_repeat_purchase(state.active_effects, id));
+
+        QCOMPARE(apply_item(id, state, unused), 0);
+        QCOMPARE(apply_item(effect_id::sprouting_life, state, unused), 2);
+
+        QCOMPARE(effects_summary(state.active_effects, shop_table()),
+                 line + QStringLiteral("<br><b>始まった生命</b> x2 (最短あと4スピン)"));
+        QVERIFY(!is_repeat_purchase(state.active_effects, effect_id::sprouting_life));
+    }
+
+    void the_summary_names_unknown_effects_and_skips_shapes_it_cannot_show() {
+        ActiveEffects effects;
+        effects.insert_or_assign(QStringLiteral("lucky_clover"), DurationRecord{4});
+        effects.insert_or_assign(effect_id::path_of_dawn, false);
+        effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{});
+        QCOMPARE(effects_summary(effects, shop_table()), QStringLiteral("<b>不明</b> (あと4スピン)"));
+        QCOMPARE(effects_summary(ActiveEffects(), shop_table()), QString());
+    }
+
+    void two_sprouting_lives_maturing_together_pay_forty_in_one_text() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.active_effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{{1}, {3}, {1}});
+        window.update_status();
+        const QString status = game.status_text();
+
+        window.process_effects_before_spin();
+
+        QCOMPARE(window.money, 140.0);
+        QCOMPARE(game.result_text(), QStringLiteral("『始まった生命』の効果で40 ZOL獲得！"));
+        QCOMPARE(sprouting_durations(window.active_effects), (std::vector<int>{2}));
+        // The payout shows in the status line only once the spin is evaluated.
+        QCOMPARE(game.status_text(), status);
+        QCOMPARE(game.effects_text(), QStringLiteral("<b>始まった生命</b> x3 (最短あと1スピン)"));
+    }
+
+    void a_payout_at_the_spin_start_counts_toward_that_spins_quota_test() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.money = 4985;
+        window.active_effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{{1}, {1}});
+        game.script().then_grid(kLosing);
+        DialogAnswerer answers;
+        answers.click(QStringLiteral("まだ続ける"));
+
+        window.start_spin();
+        QCOMPARE(game.result_text(), QStringLiteral("『始まった生命』の効果で40 ZOL獲得！"));
+        QCOMPARE(window.money, 5020.0);
+
+        QTRY_COMPARE_WITH_TIMEOUT(answers.seen().size(), std::size_t(1), 5000);
+        QCOMPARE(answers.seen().front().title, QStringLiteral("ノルマ達成！"));
+        QVERIFY(window.is_endless_mode);
+        QCOMPARE(window.money, 20.0);
+        QVERIFY(!window.active_effects.contains(effect_id::sprouting_life));
+    }
+};
+
+QTEST_MAIN(EffectsTest)
+#include "test_effects.moc"

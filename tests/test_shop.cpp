@@ -1,0 +1,453 @@
+// The shop as the player uses it: selecting tiles, buying with tickets, and what each purchase changes.
+#include "achievements/achievement_manager.h"
+#include "app/rillmint.h"
+#include "screens/credits_screen.h"
+#include "screens/shop_item_widget.h"
+#include "tests/support/dialogs.h"
+#include "tests/support/game_fixture.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace rillmint;
+using namespace rillmint::testing;
+
+namespace {
+
+const QString kSelected = QStringLiteral("border: 2px solid #2ecc71;");
+const QString kUnmarked = QStringLiteral("border: 1px solid #3498db;");
+const QString kNoSelection = QStringLiteral("アイテムを選択してください");
+const QStringList kLosing = {"７♥★", "●♪７", "♥★●", "♪７♥", "★●♪"};
+const QStringList kWorkedExample = {"７７７", "７♥●", "７♥★", "♪♥★", "●♥★"};
+
+ShopItemWidget *tile(Rillmint &window, const QString &name) {
+    for (ShopItemWidget *item : window.item_widgets) {
+        if (item->item_name == name) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void select(Rillmint &window, const QString &name, Qt::MouseButton button = Qt::LeftButton) {
+    ShopItemWidget *item = tile(window, name);
+    QVERIFY2(item != nullptr, qPrintable(name));
+    QTest::mousePress(item, button);
+}
+
+void buy(Rillmint &window, const QString &name) {
+    select(window, name);
+    window.purchase_button->click();
+}
+
+QStringList unlocked_names(const QSignalSpy &spy) {
+    QStringList names;
+    for (const QList<QVariant> &call : spy) {
+        names.append(call.at(0).toString());
+    }
+    return names;
+}
+
+bool knows_locked(const Rillmint &window, const char *key) {
+    const auto &achievements = window.achievement_manager->achievements;
+    return achievements.contains(key) && !achievements.at(key).value("unlocked", true);
+}
+
+void verify_selection_ended(GameFixture &game, ShopItemWidget *bought) {
+    Rillmint &window = game.window();
+    QVERIFY(window.selected_item_widget == nullptr);
+    QCOMPARE(window.item_desc_label->text(), kNoSelection);
+    QVERIFY(!window.purchase_button->isEnabled());
+    QCOMPARE(bought->styleSheet().count(kUnmarked), 2);
+    QVERIFY(!bought->styleSheet().contains(kSelected));
+}
+
+} // namespace
+
+class ShopTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void the_tiles_show_the_table_two_by_two_with_a_glyph_for_missing_pictures() {
+        GameFixture game(GameFixture::Assets::None);
+        Rillmint &window = game.window();
+        const QStringList names = {
+            "始まった生命",           "暁の途",       "白黒サイコロ",         "救急安定キット",
+            "シンキングトランジスタ", "煌めく朝の日", "ダンシングコンデンサ", "堕落の途"};
+        const int costs[] = {1, 2, 2, 3, 3, 5, 5, 15};
+        QCOMPARE(window.item_widgets.size(), 8);
+        auto *grid = qobject_cast<QGridLayout *>(window.item_widgets[0]->parentWidget()->layout());
+        QVERIFY(grid != nullptr);
+        for (int index = 0; index < 8; ++index) {
+            ShopItemWidget *item = window.item_widgets[index];
+            QCOMPARE(item->item_name, names[index]);
+            QCOMPARE(grid->itemAtPosition(index / 2, index % 2)->widget(), static_cast<QWidget *>(item));
+            QCOMPARE(
+                item->name_label->text(),
+                QStringLiteral("<b>%1</b><br><small>(券%2枚)</small>").arg(names[index]).arg(costs[index]));
+            QCOMPARE(item->image_label->text(), QStringLiteral("❓"));
+            QCOMPARE(item->image_label->styleSheet(), QStringLiteral("font-size: 30px; color: #7f8c8d;"));
+            QCOMPARE(item->size(), QSize(120, 120));
+            // The tile refers to its row of the shop table rather than a copy.
+            QCOMPARE(&item->item_data, static_cast<const ShopItem *>(window.shop_items.find(names[index])));
+        }
+        QVERIFY(window.selected_item_widget == nullptr);
+        QCOMPARE(window.item_desc_label->text(), kNoSelection);
+        QVERIFY(!window.purchase_button->isEnabled());
+    }
+
+    void selecting_another_tile_unmarks_the_first() {
+        GameFixture game(GameFixture::Assets::None);
+        Rillmint &window = game.window();
+        ShopItemWidget *first = tile(window, "暁の途");
+        ShopItemWidget *second = tile(window, "堕落の途");
+
+        select(window, "暁の途");
+        QCOMPARE(first->styleSheet().count(kSelected), 2);
+        QVERIFY(window.purchase_button->isEnabled());
+        select(window, "堕落の途");
+
+        QCOMPARE(first->styleSheet().count(kUnmarked), 2);
+        QVERIFY(!first->styleSheet().contains(kSelected));
+        QVERIFY(!first->styleSheet().contains(QStringLiteral("border: 1px solid #2c3e50;")));
+        QCOMPARE(second->styleSheet().count(kSelected), 2);
+        QCOMPARE(window.selected_item_widget, second);
+        QCOMPARE(
+            window.item_desc_label->text(),
+            QStringLiteral("<b>堕落の途</b><br>10スピンの間、当たりやすさが3倍になり、"
+                           "当たりライン数×ノルマの1%を追加で獲得する。<br><small>必要: 券15枚</small>"));
+        QVERIFY(window.purchase_button->isEnabled());
+    }
+
+    void clicking_the_selected_tile_again_keeps_it_selected() {
+        GameFixture game(GameFixture::Assets::None);
+        Rillmint &window = game.window();
+        select(window, "白黒サイコロ");
+        const QString description = window.item_desc_label->text();
+        select(window, "白黒サイコロ");
+        ShopItemWidget *dice = tile(window, "白黒サイコロ");
+        QCOMPARE(window.selected_item_widget, dice);
+        QCOMPARE(dice->styleSheet().count(kSelected), 2);
+        QCOMPARE(window.item_desc_label->text(), description);
+        QCOMPARE(description,
+                 QStringLiteral("<b>白黒サイコロ</b><br>50%の確率で所持金が10減少、50%の確率で50増加する。"
+                                "<br><small>必要: 券2枚</small>"));
+    }
+
+    void any_mouse_button_selects_a_tile_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+
+    void any_mouse_button_selects_a_tile() {
+        QFETCH(Qt::MouseButton, button);
+        GameFixture game(GameFixture::Assets::None);
+        Rillmint &window = game.window();
+        select(window, "救急安定キット", button);
+        QCOMPARE(window.selected_item_widget, tile(window, "救急安定キット"));
+        QVERIFY(window.purchase_button->isEnabled());
+    }
+
+    void a_new_game_keeps_an_earlier_selection_with_the_button_disabled() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        select(window, "煌めく朝の日");
+        const QString description = window.item_desc_label->text();
+
+        window.start_game();
+
+        ShopItemWidget *sun = tile(window, "煌めく朝の日");
+        QCOMPARE(window.selected_item_widget, sun);
+        QCOMPARE(sun->styleSheet().count(kSelected), 2);
+        QCOMPARE(window.item_desc_label->text(), description);
+        QVERIFY(!window.purchase_button->isEnabled());
+        select(window, "煌めく朝の日");
+        QVERIFY(window.purchase_button->isEnabled());
+    }
+
+    void tickets_equal_to_the_cost_buy_the_item_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("cost");
+        QTest::newRow("始まった生命") << "始まった生命" << 1;
+        QTest::newRow("救急安定キット") << "救急安定キット" << 3;
+        QTest::newRow("堕落の途") << "堕落の途" << 15;
+    }
+
+    void tickets_equal_to_the_cost_buy_the_item() {
+        QFETCH(QString, name);
+        QFETCH(int, cost);
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.tickets = cost;
+        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+
+        buy(window, name);
+
+        QCOMPARE(window.tickets, 0);
+        QCOMPARE(game.result_text(), QStringLiteral("『%1』を購入しました！").arg(name));
+        QVERIFY(unlocked_names(spy).contains(QStringLiteral("初めてのおつかい")));
+        QVERIFY(game.status_text().contains(QStringLiteral("<b>引換券:</b> 0枚")));
+        verify_selection_ended(game, tile(window, name));
+    }
+
+    void one_ticket_short_changes_nothing_but_the_result_line() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.tickets = 14;
+        const QString status = game.status_text();
+        select(window, "堕落の途");
+        const QString description = window.item_desc_label->text();
+        const QString style = tile(window, "堕落の途")->styleSheet();
+        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+
+        window.purchase_button->click();
+
+        QCOMPARE(game.result_text(), QStringLiteral("引換券が足りません！"));
+        QCOMPARE(window.tickets, 14);
+        QVERIFY(window.active_effects.empty());
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(knows_locked(window, "first_purchase"));
+        QCOMPARE(window.selected_item_widget, tile(window, "堕落の途"));
+        QCOMPARE(window.item_desc_label->text(), description);
+        QCOMPARE(tile(window, "堕落の途")->styleSheet(), style);
+        QVERIFY(window.purchase_button->isEnabled());
+        QCOMPARE(game.status_text(), status);
+    }
+
+    void buying_a_running_effect_again_restarts_it_in_place() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.tickets = 20;
+        buy(window, "シンキングトランジスタ");
+        buy(window, "煌めく朝の日");
+        window.process_effects_before_spin();
+        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+
+        buy(window, "シンキングトランジスタ");
+
+        QCOMPARE(unlocked_names(spy), QStringList{"無駄遣い"});
+        QCOMPARE(game.effects_text(),
+                 QStringLiteral(
+                     "<b>シンキングトランジスタ</b> (あと3スピン)<br><b>煌めく朝の日</b> (あと9スピン)"));
+        QCOMPARE(window.tickets, 20 - 3 - 5 - 3);
+    }
+
+    void an_effect_that_ran_out_and_is_bought_again_goes_last() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.tickets = 20;
+        buy(window, "シンキングトランジスタ");
+        buy(window, "煌めく朝の日");
+        for (int spin = 0; spin < 3; ++spin) {
+            window.process_effects_before_spin();
+        }
+        QVERIFY(!window.active_effects.contains(effect_id::thinking_transistor));
+        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+
+        buy(window, "シンキングトランジスタ");
+
+        QVERIFY(!unlocked_names(spy).contains(QStringLiteral("無駄遣い")));
+        QVERIFY(knows_locked(window, "shopaholic"));
+        QCOMPARE(game.effects_text(),
+                 QStringLiteral(
+                     "<b>煌めく朝の日</b> (あと7スピン)<br><b>シンキングトランジスタ</b> (あと3スピン)"));
+    }
+
+    void items_without_a_lasting_effect_never_count_as_bought_again_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("白黒サイコロ") << "白黒サイコロ";
+        QTest::newRow("救急安定キット") << "救急安定キット";
+    }
+
+    void items_without_a_lasting_effect_never_count_as_bought_again() {
+        QFETCH(QString, name);
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.tickets = 6;
+        if (name == QStringLiteral("白黒サイコロ")) {
+            game.script().then_fraction(0.9).then_fraction(0.9);
+        }
+        buy(window, name);
+        buy(window, name);
+        QVERIFY(knows_locked(window, "shopaholic"));
+        QVERIFY(window.active_effects.empty());
+        QCOMPARE(game.effects_text(), QStringLiteral("なし"));
+    }
+
+    void five_sprouting_lives_make_a_future_investment_and_never_a_shopaholic() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.tickets = 5;
+        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+
+        for (int purchase = 1; purchase <= 4; ++purchase) {
+            buy(window, "始まった生命");
+        }
+        QCOMPARE(unlocked_names(spy), QStringList{"初めてのおつかい"});
+        buy(window, "始まった生命");
+
+        QCOMPARE(unlocked_names(spy), (QStringList{"初めてのおつかい", "未来への投資"}));
+        QCOMPARE(game.effects_text(), QStringLiteral("<b>始まった生命</b> x5 (最短あと5スピン)"));
+        const auto &manager = *window.achievement_manager;
+        QCOMPARE(manager.stats.at("sprouting_life_purchases").get<int>(), 5);
+        QCOMPARE(manager.achievements.at("investment_fund").at("progress").get<int>(), 5);
+        QVERIFY(knows_locked(window, "shopaholic"));
+    }
+
+    void the_dice_wins_fifty_or_loses_ten_without_a_floor_data() {
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<double>("money");
+        QTest::addColumn<double>("after");
+        QTest::newRow("just below one half wins") << 0.4999 << 5.0 << 55.0;
+        QTest::newRow("one half loses") << 0.5 << 5.0 << -5.0;
+    }
+
+    void the_dice_wins_fifty_or_loses_ten_without_a_floor() {
+        QFETCH(double, fraction);
+        QFETCH(double, money);
+        QFETCH(double, after);
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.money = money;
+        window.tickets = 2;
+        game.script().then_fraction(fraction);
+
+        buy(window, "白黒サイコロ");
+
+        QCOMPARE(game.script().remaining(), 0);
+        QCOMPARE(window.money, after);
+        QVERIFY(game.status_text().startsWith(QStringLiteral("<b>所持金:</b> %1 ZOL").arg(after)));
+    }
+
+    void a_dice_win_to_the_quota_opens_the_quota_dialog_and_still_ends_the_selection_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("まだ続ける") << "まだ続ける";
+        QTest::newRow("スタッフロールへ") << "スタッフロールへ";
+    }
+
+    void a_dice_win_to_the_quota_opens_the_quota_dialog_and_still_ends_the_selection() {
+        QFETCH(QString, answer);
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.money = 4950;
+        window.tickets = 2;
+        game.script().then_fraction(0.1);
+        DialogAnswerer answers;
+        answers.click(answer);
+        if (answer == QStringLiteral("スタッフロールへ")) {
+            answers.click(QMessageBox::Ok);
+        }
+
+        buy(window, "白黒サイコロ");
+
+        QCOMPARE(answers.pending(), 0);
+        QCOMPARE(answers.seen().front().title, QStringLiteral("ノルマ達成！"));
+        QVERIFY(answers.unexpected().empty());
+        verify_selection_ended(game, tile(window, "白黒サイコロ"));
+        if (answer == QStringLiteral("まだ続ける")) {
+            QVERIFY(window.is_endless_mode);
+            QCOMPARE(window.money, 0.0);
+            QVERIFY(window.spin_button->isEnabled());
+        } else {
+            QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.credits_screen));
+            QVERIFY(!window.spin_button->isEnabled());
+        }
+    }
+
+    void the_emergency_kit_adds_two_spins_in_either_mode() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.tickets = 6;
+        buy(window, "救急安定キット");
+        QCOMPARE(window.deadline, 52);
+        QVERIFY(game.status_text().endsWith(QStringLiteral("<b>期限:</b> 52")));
+        window.is_endless_mode = true;
+        window.quota = 0;
+        buy(window, "救急安定キット");
+        QCOMPARE(window.deadline, 54);
+    }
+
+    void dawn_and_corruption_pay_sixty_two_for_one_circle_row() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.tickets = 17;
+        buy(window, "暁の途");
+        buy(window, "堕落の途");
+        QCOMPARE(game.effects_text(),
+                 QStringLiteral("<b>暁の途</b> (次の当たりで発動)<br><b>堕落の途</b> (あと10スピン)"));
+        window.grid_results = grid_from_rows({"●●●", "７♥★", "★７♥", "７♥★", "♪★♥"});
+
+        window.check_win();
+
+        QCOMPARE(window.money, 162.0);
+        QCOMPARE(game.result_text(), QStringLiteral("当たり！ 62 ZOLと引換券1枚獲得！"));
+        QCOMPARE(game.effects_text(), QStringLiteral("<b>堕落の途</b> (あと10スピン)"));
+    }
+
+    void the_summary_lists_effects_in_purchase_order_in_green() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        QCOMPARE(game.effects_text(), QStringLiteral("なし"));
+        QCOMPARE(
+            window.active_effects_label->styleSheet(),
+            QStringLiteral("color: #95a5a6; border: 1px dashed #7f8c8d; padding: 5px; border-radius: 5px;"));
+        window.tickets = 12;
+
+        buy(window, "煌めく朝の日");
+        buy(window, "ダンシングコンデンサ");
+        buy(window, "暁の途");
+
+        QCOMPARE(game.effects_text(), QStringLiteral("<b>煌めく朝の日</b> (あと10スピン)<br>"
+                                                     "<b>ダンシングコンデンサ</b> (あと3回)<br>"
+                                                     "<b>暁の途</b> (次の当たりで発動)"));
+        QCOMPARE(
+            window.active_effects_label->styleSheet(),
+            QStringLiteral("color: #2ecc71; border: 1px solid #27ae60; padding: 5px; border-radius: 5px;"));
+    }
+
+    void an_item_bought_while_the_columns_turn_acts_on_the_evaluation_not_the_draw() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        window.tickets = 15;
+        game.script().then_grid(kWorkedExample);
+        window.start_spin();
+        QCOMPARE(game.script().remaining(), 0);
+
+        buy(window, "堕落の途");
+        QVERIFY(window.is_spinning[2]);
+        QCOMPARE(game.result_text(), QStringLiteral("『堕落の途』を購入しました！"));
+
+        // The outcome drawn before the purchase, with the bonus of 50 per line on its evaluation.
+        QTRY_COMPARE_WITH_TIMEOUT(game.result_text(), QStringLiteral("当たり！ 319 ZOLと引換券5枚獲得！"),
+                                  5000);
+        QCOMPARE(window.money, 100.0 - 5 + 69 + 250);
+
+        // The next draw makes the two forcing passes.
+        game.script().then_grid(kLosing).then_fraction(0.9).then_fraction(0.9);
+        const int draws = game.script().draws_made();
+        window.generate_results();
+        QCOMPARE(game.script().draws_made() - draws, 17);
+        QCOMPARE(game.script().remaining(), 0);
+        QVERIFY(game.script().mismatches().isEmpty());
+    }
+};
+
+QTEST_MAIN(ShopTest)
+#include "test_shop.moc"
