@@ -355,15 +355,17 @@ void goldLettering(QPainter &p, const QSize &size, const QString &text, const QF
 }
 
 QImage titleLogo() {
-    const int W = 1600, H = 640;
+    // Wide and low, so that at 800 px wide it leaves the title screen room for its buttons and sliders
+    // in a 1100 × 700 window.
+    const int W = 1600, H = 540;
     QImage img = canvas(W, H);
     QPainter p(&img);
     setup(p);
     const QFont f = serif(310, true);
-    goldLettering(p, img.size(), QStringLiteral("Rillmint"), f, QPointF(W * 0.5, H * 0.40), 9, 6);
+    goldLettering(p, img.size(), QStringLiteral("Rillmint"), f, QPointF(W * 0.5, H * 0.43), 9, 6);
 
     // Mint sprig at the upper right of the word.
-    const QPainterPath word = textPath(QStringLiteral("Rillmint"), f, QPointF(W * 0.5, H * 0.40), 6);
+    const QPainterPath word = textPath(QStringLiteral("Rillmint"), f, QPointF(W * 0.5, H * 0.43), 6);
     const QRectF box = word.boundingRect();
     const QPointF root(box.right() - 10, box.top() + 40);
     {
@@ -379,7 +381,7 @@ QImage titleLogo() {
     }
 
     // Katakana on a dark ribbon.
-    const QRectF band(W * 0.5 - 330, H * 0.70, 660, 132);
+    const QRectF band(W * 0.5 - 330, H * 0.73, 660, 132);
     QPainterPath ribbon;
     ribbon.addRoundedRect(band, 66, 66);
     p.drawImage(0, 0, shapeGlow(img.size(), ribbon.translated(0, 8), QColor(0, 0, 0, 170), 14));
