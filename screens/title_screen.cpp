@@ -2,21 +2,122 @@
 
 #include "app/rillmint.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QSlider>
 #include <QVBoxLayout>
 
 namespace rillmint {
 
+namespace {
+const QString kBackgroundPath = QStringLiteral("images/Rillmint_title_image.png");
+const QString kLogoPath = QStringLiteral("images/REZavod_title.png");
+constexpr int kLogoWidthPx = 800;
+constexpr int kLayoutSpacingPx = 20;
+
+const QString kLogoPictureStyle = QStringLiteral("background: transparent;");
+const QString kLogoTextStyle = QStringLiteral("font-size: 80px; font-weight: bold; color: white; "
+                                              "background-color: rgba(0,0,0,0.5); border-radius: 15px; "
+                                              "padding: 10px;");
+const QString kButtonStyle = QStringLiteral(
+    "QPushButton { font-size: 22px; font-weight: bold; color: white; background-color: rgba(0, 0, 0, 0.6); "
+    "border: 2px solid white; border-radius: 15px; padding: 10px 40px; min-width: 250px; } "
+    "QPushButton:hover { background-color: rgba(52, 152, 219, 0.7); }");
+const QString kVolumeNameStyle = QStringLiteral("color: white; font-size: 16px; background: transparent;");
+const QString kVolumeValueStyle =
+    QStringLiteral("color: white; font-size: 16px; background: transparent; min-width: 40px;");
+const QString kSliderStyle = QStringLiteral(
+    "QSlider::groove:horizontal { border: 1px solid #222; height: 4px; background: #333; margin: 2px 0; "
+    "border-radius: 2px; } QSlider::handle:horizontal { background: #e74c3c; border: 2px solid #f1c40f; "
+    "width: 16px; height: 16px; margin: -7px 0; border-radius: 8px; } QSlider::sub-page:horizontal { "
+    "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #e74c3c, stop:1 #f1c40f); border: 1px "
+    "solid #444; height: 4px; border-radius: 2px; }");
+
+QString percent_text(int value) {
+    return QStringLiteral("%1%").arg(value);
+}
+} // namespace
+
 TitleScreenWidget::TitleScreenWidget(Rillmint *main_window_instance, QWidget *parent)
     : QWidget(parent), main_window(main_window_instance) {
+    _background_pixmap.load(kBackgroundPath);
+
     auto *layout = new QVBoxLayout(this);
-    auto *start = new QPushButton(QStringLiteral("ゲーム開始"), this);
-    layout->addWidget(start);
-    connect(start, &QPushButton::clicked, main_window, &Rillmint::start_game);
+    layout->setAlignment(Qt::AlignCenter);
+    layout->setSpacing(kLayoutSpacingPx);
+
+    auto *logo_label = new QLabel(this);
+    const QPixmap logo(kLogoPath);
+    if (!logo.isNull()) {
+        logo_label->setPixmap(logo.scaledToWidth(kLogoWidthPx, Qt::SmoothTransformation));
+        logo_label->setStyleSheet(kLogoPictureStyle);
+    } else {
+        logo_label->setText(QStringLiteral("Rillmint"));
+        logo_label->setStyleSheet(kLogoTextStyle);
+    }
+    logo_label->setAlignment(Qt::AlignCenter);
+
+    auto make_button = [this](const QString &text) {
+        auto *button = new QPushButton(text, this);
+        button->setStyleSheet(kButtonStyle);
+        return button;
+    };
+    QPushButton *start_button = make_button(QStringLiteral("ゲーム開始"));
+    QPushButton *instructions_button = make_button(QStringLiteral("ゲーム説明"));
+    QPushButton *achievements_button = make_button(QStringLiteral("実績"));
+    connect(start_button, &QPushButton::clicked, main_window, &Rillmint::start_game);
+    connect(instructions_button, &QPushButton::clicked, main_window, &Rillmint::show_instructions);
+    connect(achievements_button, &QPushButton::clicked, main_window, &Rillmint::show_achievement_screen);
+
+    auto *volume_grid = new QGridLayout();
+    auto add_volume_row = [this, volume_grid](int row, const QString &name, int initial, QSlider *&slider,
+                                              QLabel *&value_label) {
+        auto *name_label = new QLabel(name, this);
+        name_label->setStyleSheet(kVolumeNameStyle);
+        slider = new QSlider(Qt::Horizontal, this);
+        slider->setRange(0, 100);
+        slider->setValue(initial);
+        slider->setStyleSheet(kSliderStyle);
+        value_label = new QLabel(percent_text(initial), this);
+        value_label->setStyleSheet(kVolumeValueStyle);
+        volume_grid->addWidget(name_label, row, 0, Qt::AlignRight);
+        volume_grid->addWidget(slider, row, 1);
+        volume_grid->addWidget(value_label, row, 2);
+    };
+    add_volume_row(0, QStringLiteral("BGM音量:"), audio_levels::kInitialBgmVolume, bgm_volume_slider,
+                   bgm_volume_value_label);
+    add_volume_row(1, QStringLiteral("SE音量:"), audio_levels::kInitialSeVolume, se_volume_slider,
+                   se_volume_value_label);
+    volume_grid->setColumnStretch(1, 1);
+
+    // Connected only after the initial values are in place, so building the screen changes no volume.
+    connect(bgm_volume_slider, &QSlider::valueChanged, this, [this](int value) {
+        main_window->set_bgm_volume(value);
+        bgm_volume_value_label->setText(percent_text(value));
+    });
+    connect(se_volume_slider, &QSlider::valueChanged, this, [this](int value) {
+        main_window->set_se_volume(value);
+        se_volume_value_label->setText(percent_text(value));
+    });
+
+    layout->addStretch(2);
+    layout->addWidget(logo_label);
+    layout->addStretch(1);
+    layout->addWidget(start_button, 0, Qt::AlignHCenter);
+    layout->addWidget(instructions_button, 0, Qt::AlignHCenter);
+    layout->addWidget(achievements_button, 0, Qt::AlignHCenter);
+    layout->addLayout(volume_grid);
+    layout->addStretch(2);
 }
 
 void TitleScreenWidget::paintEvent(QPaintEvent *event) {
+    if (!_background_pixmap.isNull()) {
+        QPainter painter(this);
+        painter.drawPixmap(rect(), _background_pixmap);
+    }
     QWidget::paintEvent(event);
 }
 
