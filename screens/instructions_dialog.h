@@ -26,6 +26,9 @@ public:
     QPushButton *next_button = nullptr;
     QPushButton *prev_button = nullptr;
     QPushButton *close_button = nullptr;
+
+private:
+    int last_page() const;
 };
 
 } // namespace rillmint
