@@ -39,6 +39,10 @@ void Rillmint::show_achievement_notification(const QString &name) {
     }
     notification_label->setText(QStringLiteral("実績を解除しました: %1").arg(name));
     notification_label->adjustSize();
+    // Showing a child lays out the window's pending changes, which can resize the game screen; so the
+    // label is shown first and placed from the settled size, before anything is painted.
+    notification_label->show();
+    notification_label->raise();
 
     const int screen_width = game_screen->width();
     const int screen_height = game_screen->height();
@@ -47,8 +51,6 @@ void Rillmint::show_achievement_notification(const QString &name) {
     const QPoint end(x, screen_height - notification_label->height() - layout::kPopupBottomMarginPx);
 
     notification_label->move(start);
-    notification_label->show();
-    notification_label->raise();
 
     QPropertyAnimation *slide_in = replace_animation(anim, notification_label, this);
     slide_in->setDuration(durations::kPopupSlideMs);
