@@ -8,6 +8,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -219,6 +220,19 @@ private Q_SLOTS:
         QCOMPARE(tile(window, "堕落の途")->styleSheet(), style);
         QVERIFY(window.purchase_button->isEnabled());
         QCOMPARE(game.status_text(), status);
+    }
+
+    void only_a_purchase_that_goes_through_plays_the_buy_sound() {
+        GameFixture game(GameFixture::Assets::Project, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.start_game();
+        QMediaPlayer *buy_sound = *window.se_players.find(QStringLiteral("buy"));
+        window.tickets = 1;
+        buy(window, "暁の途");
+        QCOMPARE(buy_sound->playbackState(), QMediaPlayer::StoppedState);
+        window.tickets = 2;
+        window.purchase_button->click();
+        QTRY_COMPARE(buy_sound->playbackState(), QMediaPlayer::PlayingState);
     }
 
     void buying_a_running_effect_again_restarts_it_in_place() {
