@@ -1,19 +1,107 @@
 #include "screens/credits_screen.h"
 
+#include "achievements/achievement_manager.h"
 #include "app/rillmint.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <cmath>
 
 namespace rillmint {
 
+namespace {
+const QString kBackgroundPath = QStringLiteral("images/Rillmint_end.png");
+const QString kTransparentStyle = QStringLiteral("background-color: transparent;");
+const QString kBackButtonStyle = QStringLiteral("font-size: 14px; padding: 5px;");
+constexpr int kBackButtonWidthPx = 160;
+constexpr int kBackButtonHeightPx = 40;
+constexpr int kBackButtonMarginPx = 20;
+constexpr int kProgramLogoWidthPx = 400;
+constexpr int kLogoWidthPx = 200;
+
+QString breaks(int count) {
+    return QStringLiteral("<br>").repeated(count);
+}
+
+QString heading(const QString &text) {
+    return QStringLiteral("<p style='font-size: 24px; color: #ecf0f1;'>%1</p>").arg(text);
+}
+
+QString name_line(const QString &text) {
+    return QStringLiteral("<p style='font-size: 30px; color: #ecf0f1;'>%1</p>").arg(text);
+}
+
+QString closing_line(const QString &text) {
+    return QStringLiteral("<p style='font-size: 40px; color: #ecf0f1;'>%1</p>").arg(text);
+}
+
+QString picture(const QString &path, int width) {
+    return QStringLiteral("<p><img src='%1' width='%2'></p>").arg(path).arg(width);
+}
+} // namespace
+
+QString RollCreditsScreen::credits_html() {
+    const QString honorific = QStringLiteral(" 様");
+    return breaks(12) + picture(QStringLiteral("images/Rillmintlogo.png"), kProgramLogoWidthPx) + breaks(2) +
+           heading(QStringLiteral("- 開発者名 -")) + name_line(QStringLiteral("凛野ミント")) + breaks(1) +
+           heading(QStringLiteral("- 開発チーム -")) +
+           picture(QStringLiteral("images/team_mintreel.png"), kLogoWidthPx) +
+           name_line(QStringLiteral("Mintreel Lab")) + breaks(1) +
+           picture(QStringLiteral("images/team_riverlamp.png"), kLogoWidthPx) +
+           name_line(QStringLiteral("Riverlamp Works")) + breaks(1) +
+           picture(QStringLiteral("images/brand_zol_arcade.png"), kLogoWidthPx) +
+           name_line(QStringLiteral("ZOL Arcade")) + breaks(1) +
+           heading(QStringLiteral("- 使用ライブラリ -")) + name_line(QStringLiteral("Qt 6")) + breaks(1) +
+           heading(QStringLiteral("- 使用した音源 -")) +
+           name_line(QStringLiteral("ミントリール効果音工房") + honorific) +
+           name_line(QStringLiteral("リバーランプ楽団") + honorific) + breaks(1) +
+           heading(QStringLiteral("- 著作権協力 -")) +
+           picture(QStringLiteral("images/partner_rill_archive.png"), kLogoWidthPx) +
+           name_line(QStringLiteral("Rill Archive Guild")) + breaks(1) +
+           heading(QStringLiteral("- SPECIAL Thanks -")) +
+           name_line(QStringLiteral("プレイしてくれたプレイヤーのみなさん")) + breaks(3) +
+           closing_line(QStringLiteral("Thank you for playing!")) + breaks(14);
+}
+
 RollCreditsScreen::RollCreditsScreen(Rillmint *main_window_instance, QWidget *parent)
     : QWidget(parent), main_window(main_window_instance) {
+    _background_pixmap.load(kBackgroundPath);
+    setStyleSheet(kTransparentStyle);
+
     credits_label = new QLabel(this);
+    credits_label->setText(credits_html());
+    credits_label->setAlignment(Qt::AlignCenter);
+    credits_label->setWordWrap(true);
+    credits_label->setStyleSheet(kTransparentStyle);
+    credits_label->adjustSize();
+
+    // One animation for every run; its end is connected once, so a completed run counts exactly once.
     scroll_animation = new QPropertyAnimation(credits_label, "pos", this);
+    connect(scroll_animation, &QPropertyAnimation::finished, this, &RollCreditsScreen::finish_run);
+
+    // Created after the label so that it stays above the scrolling text.
     back_button = new QPushButton(QStringLiteral("タイトルへ戻る"), this);
+    back_button->setFixedSize(kBackButtonWidthPx, kBackButtonHeightPx);
+    back_button->setStyleSheet(kBackButtonStyle);
     connect(back_button, &QPushButton::clicked, this, &RollCreditsScreen::skip_credits);
+}
+
+void RollCreditsScreen::paintEvent(QPaintEvent *event) {
+    if (!_background_pixmap.isNull()) {
+        QPainter painter(this);
+        painter.drawPixmap(rect(), _background_pixmap);
+    }
+    QWidget::paintEvent(event);
+}
+
+void RollCreditsScreen::mousePressEvent(QMouseEvent *) {
+    skip_credits();
 }
 
 void RollCreditsScreen::skip_credits() {
@@ -21,6 +109,47 @@ void RollCreditsScreen::skip_credits() {
     main_window->show_title_screen();
 }
 
-void RollCreditsScreen::start_animation() {}
+void RollCreditsScreen::start_animation() {
+    scroll_animation->stop();
+    credits_label->adjustSize();
+    const int start_y = height();
+    const int end_y = -credits_label->height();
+    const int x = static_cast<int>(std::floor((width() - credits_label->width()) / 2.0));
+    credits_label->move(x, start_y);
+    scroll_animation->setDuration(durations::kCreditsScrollMs);
+    scroll_animation->setStartValue(QPoint(x, start_y));
+    scroll_animation->setEndValue(QPoint(x, end_y));
+    scroll_animation->start();
+}
+
+void RollCreditsScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    QTimer::singleShot(durations::kCreditsStartDelayMs, this, [this] {
+        // A roll left within the delay must not start on the hidden screen: it would finish unseen,
+        // unlock "ending" and pull the player back to the title from wherever they are.
+        if (isVisible()) {
+            start_animation();
+        }
+    });
+}
+
+void RollCreditsScreen::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    scroll_animation->stop();
+}
+
+void RollCreditsScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    back_button->move(width() - back_button->width() - kBackButtonMarginPx,
+                      height() - back_button->height() - kBackButtonMarginPx);
+    if (isVisible()) {
+        start_animation();
+    }
+}
+
+void RollCreditsScreen::finish_run() {
+    main_window->achievement_manager->unlock(QStringLiteral("ending"));
+    main_window->show_title_screen();
+}
 
 } // namespace rillmint

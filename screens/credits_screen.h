@@ -3,9 +3,14 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QHideEvent;
 class QLabel;
+class QMouseEvent;
+class QPaintEvent;
 class QPropertyAnimation;
 class QPushButton;
+class QResizeEvent;
+class QShowEvent;
 
 namespace rillmint {
 
@@ -18,6 +23,9 @@ class RollCreditsScreen : public QWidget {
 public:
     explicit RollCreditsScreen(Rillmint *main_window_instance, QWidget *parent = nullptr);
 
+    // The credits column as one rich-text document.
+    static QString credits_html();
+
     void skip_credits();
     void start_animation();
 
@@ -26,6 +34,16 @@ public:
     QLabel *credits_label = nullptr;
     QPropertyAnimation *scroll_animation = nullptr;
     QPushButton *back_button = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void finish_run();
 };
 
 } // namespace rillmint

@@ -1,0 +1,310 @@
+// The staff roll: its text, the scroll, skipping, the "ending" achievement and the background.
+#include "achievements/achievement_manager.h"
+#include "achievements/achievement_screen.h"
+#include "audio/sound_files.h"
+#include "screens/credits_screen.h"
+#include "screens/title_screen.h"
+#include "tests/support/game_fixture.h"
+
+#include <QEasingCurve>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <cmath>
+
+using namespace rillmint;
+using namespace rillmint::testing;
+
+namespace {
+constexpr int kStartTimeoutMs = 2000;
+
+bool ending_unlocked(Rillmint &window) {
+    return AchievementManager::is_unlocked(window.achievement_manager->achievements["ending"]);
+}
+
+bool rolling(Rillmint &window) {
+    return window.credits_screen->scroll_animation->state() == QAbstractAnimation::Running;
+}
+
+// Shows the window and the staff roll, and waits until the roll runs.
+bool start_roll(Rillmint &window) {
+    if (!window.isVisible()) {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            return false;
+        }
+    }
+    window.show_credits_screen();
+    return QTest::qWaitFor([&] { return rolling(window); }, kStartTimeoutMs);
+}
+
+// Jumps the running roll to its end, as if the player had watched all thirty seconds.
+void watch_to_the_end(Rillmint &window) {
+    QPropertyAnimation *animation = window.credits_screen->scroll_animation;
+    animation->setCurrentTime(animation->duration());
+}
+
+QColor pixel(const QImage &image, double fx, double fy) {
+    return image.pixelColor(static_cast<int>(fx * (image.width() - 1)),
+                            static_cast<int>(fy * (image.height() - 1)));
+}
+} // namespace
+
+class CreditsScreenTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void the_credits_read_top_to_bottom_as_one_document() {
+        GameFixture game;
+        RollCreditsScreen *credits = game->credits_screen;
+        const QString heading = QStringLiteral("<p style='font-size: 24px; color: #ecf0f1;'>%1</p>");
+        const QString name = QStringLiteral("<p style='font-size: 30px; color: #ecf0f1;'>%1</p>");
+        const QString br = QStringLiteral("<br>");
+        const QString expected =
+            br.repeated(12) + "<p><img src='images/Rillmintlogo.png' width='400'></p>" + br.repeated(2) +
+            heading.arg("- 開発者名 -") + name.arg("凛野ミント") + br + heading.arg("- 開発チーム -") +
+            "<p><img src='images/team_mintreel.png' width='200'></p>" + name.arg("Mintreel Lab") + br +
+            "<p><img src='images/team_riverlamp.png' width='200'></p>" + name.arg("Riverlamp Works") + br +
+            "<p><img src='images/brand_zol_arcade.png' width='200'></p>" + name.arg("ZOL Arcade") + br +
+            heading.arg("- 使用ライブラリ -") + name.arg("Qt 6") + br + heading.arg("- 使用した音源 -") +
+            name.arg("ミントリール効果音工房 様") + name.arg("リバーランプ楽団 様") + br +
+            heading.arg("- 著作権協力 -") + "<p><img src='images/partner_rill_archive.png' width='200'></p>" +
+            name.arg("Rill Archive Guild") + br + heading.arg("- SPECIAL Thanks -") +
+            name.arg("プレイしてくれたプレイヤーのみなさん") + br.repeated(3) +
+            "<p style='font-size: 40px; color: #ecf0f1;'>Thank you for playing!</p>" + br.repeated(14);
+        QCOMPARE(credits->credits_label->text(), expected);
+        QCOMPARE(credits->credits_label->textFormat(), Qt::AutoText);
+        QVERIFY(Qt::mightBeRichText(credits->credits_label->text()));
+        QVERIFY(credits->credits_label->wordWrap());
+        QCOMPARE(credits->credits_label->alignment(), Qt::AlignCenter);
+        QCOMPARE(credits->credits_label->styleSheet(), QStringLiteral("background-color: transparent;"));
+        QCOMPARE(credits->styleSheet(), QStringLiteral("background-color: transparent;"));
+        QCOMPARE(credits->back_button->text(), QStringLiteral("タイトルへ戻る"));
+        QCOMPARE(credits->back_button->size(), QSize(160, 40));
+        QCOMPARE(credits->back_button->styleSheet(), QStringLiteral("font-size: 14px; padding: 5px;"));
+        QVERIFY(credits->children().indexOf(credits->back_button) >
+                credits->children().indexOf(credits->credits_label));
+    }
+
+    void a_roll_starts_shortly_after_showing_from_below_the_bottom_edge() {
+        GameFixture game;
+        Rillmint &window = game.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        RollCreditsScreen *credits = window.credits_screen;
+        window.show_credits_screen();
+        QCOMPARE(credits->scroll_animation->state(), QAbstractAnimation::Stopped);
+        QTRY_VERIFY_WITH_TIMEOUT(rolling(window), kStartTimeoutMs);
+
+        const QLabel *label = credits->credits_label;
+        const int x = static_cast<int>(std::floor((credits->width() - label->width()) / 2.0));
+        QCOMPARE(label->size(), label->sizeHint());
+        QCOMPARE(credits->scroll_animation->duration(), 30000);
+        QCOMPARE(credits->scroll_animation->easingCurve().type(), QEasingCurve::Linear);
+        QCOMPARE(credits->scroll_animation->startValue().toPoint(), QPoint(x, credits->height()));
+        QCOMPARE(credits->scroll_animation->endValue().toPoint(), QPoint(x, -label->height()));
+        QCOMPARE(label->x(), x);
+        QVERIFY(label->y() <= credits->height());
+        QVERIFY(label->y() > credits->height() - 100);
+        QCOMPARE(credits->back_button->pos(), QPoint(credits->width() - 180, credits->height() - 60));
+    }
+
+    void resizing_restarts_the_roll_and_keeps_the_button_in_its_corner() {
+        GameFixture game;
+        Rillmint &window = game.window();
+        QVERIFY(start_roll(window));
+        RollCreditsScreen *credits = window.credits_screen;
+        const QString track = window.bgm_player->source().fileName();
+        credits->scroll_animation->setCurrentTime(12000);
+        QVERIFY(credits->credits_label->y() < credits->height() - 100);
+
+        window.resize(1300, 850);
+        QTRY_COMPARE(credits->size(), window.centralWidget()->size());
+        QVERIFY(rolling(window));
+        QVERIFY(credits->scroll_animation->currentTime() < 5000);
+        const int x =
+            static_cast<int>(std::floor((credits->width() - credits->credits_label->width()) / 2.0));
+        QCOMPARE(credits->scroll_animation->startValue().toPoint(), QPoint(x, credits->height()));
+        QCOMPARE(credits->scroll_animation->endValue().toPoint(),
+                 QPoint(x, -credits->credits_label->height()));
+        QCOMPARE(credits->back_button->pos(), QPoint(credits->width() - 180, credits->height() - 60));
+        QCOMPARE(window.bgm_player->source().fileName(), track);
+        QCOMPARE(track, sound_files::kCreditsTrack);
+        QVERIFY(!ending_unlocked(window));
+    }
+
+    void watching_to_the_end_unlocks_ending_and_returns_to_the_title() {
+        GameFixture game;
+        Rillmint &window = game.window();
+        QSignalSpy unlocked(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        QVERIFY(start_roll(window));
+        watch_to_the_end(window);
+        QCOMPARE(unlocked.count(), 1);
+        QCOMPARE(unlocked.at(0).at(0).toString(), QStringLiteral("エンディング"));
+        QVERIFY(ending_unlocked(window));
+        QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
+        QCOMPARE(window.bgm_player->source().fileName(), sound_files::kTitleTrack);
+        QVERIFY(!rolling(window));
+        // Not on the game screen, so no pop-up.
+        QVERIFY(!window.notification_label->isVisible());
+    }
+
+    void with_ending_already_unlocked_the_end_only_returns_to_the_title() {
+        GameFixture game;
+        Rillmint &window = game.window();
+        window.achievement_manager->unlock(QStringLiteral("ending"));
+        QSignalSpy unlocked(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        QVERIFY(start_roll(window));
+        watch_to_the_end(window);
+        QCOMPARE(unlocked.count(), 0);
+        QVERIFY(ending_unlocked(window));
+        QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
+    }
+
+    void leaving_before_the_end_leaves_ending_locked_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("at_ms"); // how far the roll has run; -1 before it has started
+        QTest::newRow("mouse press before the roll starts") << "mouse" << -1;
+        QTest::newRow("mouse press midway") << "mouse" << 15000;
+        QTest::newRow("back button midway") << "button" << 15000;
+        QTest::newRow("back button a moment before the end") << "button" << 29999;
+        QTest::newRow("back button before the roll starts") << "button" << -1;
+        QTest::newRow("another screen takes over") << "switch" << 15000;
+    }
+
+    void leaving_before_the_end_leaves_ending_locked() {
+        QFETCH(QString, how);
+        QFETCH(int, at_ms);
+        GameFixture game;
+        Rillmint &window = game.window();
+        RollCreditsScreen *credits = window.credits_screen;
+        QSignalSpy unlocked(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.show_credits_screen();
+        if (at_ms >= 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(rolling(window), kStartTimeoutMs);
+            credits->scroll_animation->setCurrentTime(at_ms);
+        }
+
+        if (how == QLatin1String("mouse")) {
+            QTest::mouseClick(credits, Qt::LeftButton, {}, QPoint(5, 5));
+        } else if (how == QLatin1String("button")) {
+            QTest::mouseClick(credits->back_button, Qt::LeftButton);
+        } else {
+            window.show_achievement_screen();
+        }
+        QWidget *expected_screen = how == QLatin1String("switch")
+                                       ? static_cast<QWidget *>(window.achievement_screen)
+                                       : static_cast<QWidget *>(window.title_screen);
+        QCOMPARE(window.stacked_widget->currentWidget(), expected_screen);
+        QVERIFY(!rolling(window));
+        // A start still pending from the showing must not run the roll on the hidden screen.
+        QTest::qWait(100);
+        QVERIFY(!rolling(window));
+        QCOMPARE(unlocked.count(), 0);
+        QVERIFY(!ending_unlocked(window));
+        QCOMPARE(window.stacked_widget->currentWidget(), expected_screen);
+    }
+
+    void every_completed_roll_ends_with_one_unlock_attempt_and_one_return() {
+        GameFixture game;
+        Rillmint &window = game.window();
+        RollCreditsScreen *credits = window.credits_screen;
+        // Relock "ending" at every unlock, so that each attempt to unlock it is announced and counted.
+        int attempts = 0;
+        connect(window.achievement_manager, &AchievementManager::achievementUnlocked, &window, [&] {
+            attempts += 1;
+            window.achievement_manager->achievements["ending"]["unlocked"] = false;
+        });
+        int returns = 0;
+        connect(window.stacked_widget, &QStackedWidget::currentChanged, &window, [&](int index) {
+            if (window.stacked_widget->widget(index) == window.title_screen) {
+                returns += 1;
+            }
+        });
+
+        QVERIFY(start_roll(window));
+        credits->back_button->click();
+        QCOMPARE(attempts, 0);
+        QCOMPARE(returns, 1);
+
+        QVERIFY(start_roll(window));
+        window.resize(1200, 760);
+        QTRY_VERIFY(credits->scroll_animation->currentTime() < 5000);
+        window.resize(1100, 700);
+        QTRY_COMPARE(credits->size(), window.centralWidget()->size());
+        QVERIFY(rolling(window));
+        watch_to_the_end(window);
+        QCOMPARE(attempts, 1);
+        QCOMPARE(returns, 2);
+
+        QVERIFY(start_roll(window));
+        watch_to_the_end(window);
+        QCOMPARE(attempts, 2);
+        QCOMPARE(returns, 3);
+        QTest::qWait(100);
+        QCOMPARE(attempts, 2);
+        QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
+    }
+
+    void the_background_is_stretched_over_the_whole_screen() {
+        GameFixture game(GameFixture::Assets::Project);
+        Rillmint &window = game.window();
+        RollCreditsScreen *credits = window.credits_screen;
+        QVERIFY(!credits->_background_pixmap.isNull());
+
+        // Four coloured quarters, stretched: each quarter of the screen shows its colour.
+        QImage quarters(2, 2, QImage::Format_RGB32);
+        quarters.setPixelColor(0, 0, Qt::red);
+        quarters.setPixelColor(1, 0, Qt::green);
+        quarters.setPixelColor(0, 1, Qt::blue);
+        quarters.setPixelColor(1, 1, Qt::yellow);
+        credits->_background_pixmap = QPixmap::fromImage(quarters);
+        credits->resize(900, 300);
+        credits->credits_label->move(-5000, 0);
+        const QImage shot = credits->grab().toImage();
+        QCOMPARE(pixel(shot, 0.02, 0.05), QColor(Qt::red));
+        QCOMPARE(pixel(shot, 0.98, 0.05), QColor(Qt::green));
+        QCOMPARE(pixel(shot, 0.02, 0.95), QColor(Qt::blue));
+        QCOMPARE(pixel(shot, 0.6, 0.6), QColor(Qt::yellow));
+    }
+
+    void without_the_end_picture_nothing_is_painted_and_the_roll_works() {
+        GameFixture game;
+        Rillmint &window = game.window();
+        RollCreditsScreen *credits = window.credits_screen;
+        QVERIFY(credits->_background_pixmap.isNull());
+        QVERIFY(start_roll(window));
+        credits->credits_label->move(-5000, 0);
+        const QImage shot = credits->grab().toImage();
+        const QColor corner = pixel(shot, 0.02, 0.02);
+        QCOMPARE(pixel(shot, 0.98, 0.02), corner);
+        QCOMPARE(pixel(shot, 0.02, 0.6), corner);
+        QCOMPARE(pixel(shot, 0.5, 0.5), corner);
+        watch_to_the_end(window);
+        QVERIFY(ending_unlocked(window));
+        QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
+    }
+
+    // The one roll watched in real time: thirty seconds.
+    void a_roll_left_alone_ends_by_itself_after_thirty_seconds() {
+        GameFixture game;
+        Rillmint &window = game.window();
+        QVERIFY(start_roll(window));
+        QTest::qWait(1000);
+        QVERIFY(window.stacked_widget->currentWidget() == window.credits_screen);
+        QTRY_COMPARE_WITH_TIMEOUT(window.stacked_widget->currentWidget(),
+                                  static_cast<QWidget *>(window.title_screen), 40000);
+        QVERIFY(ending_unlocked(window));
+        QCOMPARE(window.bgm_player->source().fileName(), sound_files::kTitleTrack);
+    }
+};
+
+QTEST_MAIN(CreditsScreenTest)
+#include "test_credits_screen.moc"
