@@ -264,8 +264,8 @@ SoundGame::SoundGame() {
     };
     const Sound sounds[] = {
         {sound_files::kSpin, 880.0, 1500},      {sound_files::kWin, 660.0, 1500},
-        {sound_files::kBuy, 990.0, 1500},       {sound_files::kTitleTrack, 440.0, 8000},
-        {sound_files::kGameTrack, 330.0, 8000}, {sound_files::kCreditsTrack, 550.0, 8000},
+        {sound_files::kBuy, 990.0, 1500},       {sound_files::kTitleTrack, 440.0, 20000},
+        {sound_files::kGameTrack, 330.0, 4000}, {sound_files::kCreditsTrack, 550.0, 4000},
     };
     for (const Sound &sound : sounds) {
         const QString target = folder.filePath(sound.file_name);
