@@ -112,7 +112,9 @@ AchievementScreen::AchievementScreen(AchievementManager *achievement_manager, Ri
 }
 
 AchievementScreen::~AchievementScreen() {
-    qApp->removeEventFilter(this);
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        application->removeEventFilter(this);
+    }
 }
 
 void AchievementScreen::populate_achievements() {
