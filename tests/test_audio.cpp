@@ -37,6 +37,7 @@ int media_player_count(const Rillmint &window) {
 }
 } // namespace
 
+// Tests that need sound to flow skip, with the reason, where no PulseAudio server answers.
 #define SKIP_WITHOUT_SOUND_SERVER()                                                                          \
     do {                                                                                                     \
         const QString reason = SoundRecorder::unavailable_reason();                                          \
@@ -131,6 +132,7 @@ private Q_SLOTS:
     }
 
     void a_second_win_restarts_the_same_player_from_its_beginning() {
+        SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game;
         QMediaPlayer *win = *game->se_players.find(QStringLiteral("win"));
         const int players = media_player_count(game.window());
@@ -146,6 +148,7 @@ private Q_SLOTS:
     }
 
     void different_sound_effects_sound_together() {
+        SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game;
         game->play_se(QStringLiteral("win"));
         game->play_se(QStringLiteral("buy"));
@@ -154,6 +157,7 @@ private Q_SLOTS:
     }
 
     void a_sound_effect_that_ended_plays_again_on_the_next_request() {
+        SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game;
         QMediaPlayer *spin = *game->se_players.find(QStringLiteral("spin"));
         game->play_se(QStringLiteral("spin"));
@@ -178,6 +182,7 @@ private Q_SLOTS:
     }
 
     void the_title_track_plays_on_behind_the_achievement_list_and_the_instructions() {
+        SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game;
         Rillmint &window = game.window();
         QTRY_VERIFY_WITH_TIMEOUT(window.bgm_player->position() > 200, kHearTimeoutMs);
@@ -209,6 +214,7 @@ private Q_SLOTS:
     }
 
     void a_lost_game_falls_silent_until_the_next_track() {
+        SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game;
         Rillmint &window = game.window();
         window.start_game();
@@ -247,6 +253,7 @@ private Q_SLOTS:
 
     void closing_the_window_stops_the_music_on_every_screen() {
         QFETCH(int, screen);
+        SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game;
         Rillmint &window = game.window();
         window.show();

@@ -88,7 +88,7 @@ QString SoundRecorder::unavailable_reason() {
     const PactlResult info = pactl({QStringLiteral("info")});
     if (!info.ok) {
         return QStringLiteral("no PulseAudio server answers (pactl info: %1); tools/test.sh starts one")
-            .arg(info.output);
+            .arg(info.output.simplified());
     }
     return {};
 }
