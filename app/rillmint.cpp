@@ -13,11 +13,15 @@
 #include <QMediaPlayer>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace rillmint {
 
 Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
     : random_source(random ? std::move(random) : std::make_unique<SystemRandomSource>()) {
+    // The screens' large pictures decode on worker threads while the rest of the window is built.
+    TitleScreenWidget::preload_pictures();
+    RollCreditsScreen::preload_pictures();
     setWindowTitle(QStringLiteral("Rillmint(リルミント)"));
     setGeometry(layout::kWindowX, layout::kWindowY, layout::kWindowWidth, layout::kWindowHeight);
     setWindowIcon(QIcon(QStringLiteral("images/Rillmintlogo.ico")));
@@ -55,6 +59,17 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
 
     setup_notification_label();
     show_title_screen();
+
+    // The sound effects load after the first paint of the title screen, so the window comes up sooner.
+    title_screen->installEventFilter(this);
+}
+
+bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == title_screen && event->type() == QEvent::Paint) {
+        title_screen->removeEventFilter(this);
+        QTimer::singleShot(0, this, &Rillmint::load_sound_effects);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 Rillmint::~Rillmint() = default;

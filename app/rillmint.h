@@ -141,6 +141,12 @@ public:
 
 private:
     void play_music(const QString &file_name, bool loop_forever);
+    // Gives the sound-effect players their files; runs once, after the title screen is first drawn or at
+    // the first sound, whichever comes first.
+    void load_sound_effects();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    std::vector<std::pair<QMediaPlayer *, QString>> pending_se_sources;
     void schedule_column_stop(int col_index);
 
     std::unique_ptr<RandomSource> random_source;

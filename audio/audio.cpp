@@ -33,13 +33,21 @@ void Rillmint::setup_audio() {
         auto *player = new QMediaPlayer(this);
         auto *output = new QAudioOutput(this);
         player->setAudioOutput(output);
-        player->setSource(sound_url(file_name));
+        // Each source takes a decoder pipeline to prepare; that waits until the title screen is drawn.
+        pending_se_sources.emplace_back(player, file_name);
         se_players.insert_or_assign(name, player);
         se_audio_outputs.append(output);
     }
 
     set_bgm_volume(audio_levels::kInitialBgmVolume);
     set_se_volume(audio_levels::kInitialSeVolume);
+}
+
+void Rillmint::load_sound_effects() {
+    for (const auto &[player, file_name] : pending_se_sources) {
+        player->setSource(sound_url(file_name));
+    }
+    pending_se_sources.clear();
 }
 
 void Rillmint::set_bgm_volume(int value) {
@@ -65,6 +73,7 @@ void Rillmint::play_se(const QString &name) {
     if (player == nullptr) {
         return;
     }
+    load_sound_effects();
     if ((*player)->playbackState() == QMediaPlayer::PlayingState) {
         // Restart from the beginning rather than start a second copy.
         (*player)->setPosition(0);

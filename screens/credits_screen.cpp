@@ -2,6 +2,7 @@
 
 #include "achievements/achievement_manager.h"
 #include "app/rillmint.h"
+#include "screens/picture_loader.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -69,16 +70,21 @@ QString RollCreditsScreen::credits_html() {
            closing_line(QStringLiteral("Thank you for playing!")) + breaks(14);
 }
 
+void RollCreditsScreen::preload_pictures() {
+    pictures::preload(kBackgroundPath);
+}
+
 RollCreditsScreen::RollCreditsScreen(Rillmint *main_window_instance, QWidget *parent)
     : QWidget(parent), main_window(main_window_instance) {
-    _background_pixmap.load(kBackgroundPath);
+    _background_pixmap = pictures::take(kBackgroundPath);
     setStyleSheet(kTransparentStyle);
 
     credits_label = new QLabel(this);
-    credits_label->setText(credits_html());
+    // The text goes in after the settings: each setting would lay the whole rich text out again.
     credits_label->setAlignment(Qt::AlignCenter);
     credits_label->setWordWrap(true);
     credits_label->setStyleSheet(kTransparentStyle);
+    credits_label->setText(credits_html());
     credits_label->adjustSize();
 
     // One animation for every run; its end is connected once, so a completed run counts exactly once.

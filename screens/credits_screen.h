@@ -21,6 +21,9 @@ class RollCreditsScreen : public QWidget {
     Q_OBJECT
 
 public:
+    // Starts decoding the screen\'s large pictures ahead of its construction.
+    static void preload_pictures();
+
     explicit RollCreditsScreen(Rillmint *main_window_instance, QWidget *parent = nullptr);
 
     // The credits column as one rich-text document.

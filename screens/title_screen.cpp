@@ -1,6 +1,7 @@
 #include "screens/title_screen.h"
 
 #include "app/rillmint.h"
+#include "screens/picture_loader.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -41,18 +42,23 @@ QString percent_text(int value) {
 }
 } // namespace
 
+void TitleScreenWidget::preload_pictures() {
+    pictures::preload(kBackgroundPath);
+    pictures::preload(kLogoPath, kLogoWidthPx);
+}
+
 TitleScreenWidget::TitleScreenWidget(Rillmint *main_window_instance, QWidget *parent)
     : QWidget(parent), main_window(main_window_instance) {
-    _background_pixmap.load(kBackgroundPath);
+    _background_pixmap = pictures::take(kBackgroundPath);
 
     auto *layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignCenter);
     layout->setSpacing(kLayoutSpacingPx);
 
     auto *logo_label = new QLabel(this);
-    const QPixmap logo(kLogoPath);
+    const QPixmap logo = pictures::take(kLogoPath, kLogoWidthPx);
     if (!logo.isNull()) {
-        logo_label->setPixmap(logo.scaledToWidth(kLogoWidthPx, Qt::SmoothTransformation));
+        logo_label->setPixmap(logo);
         logo_label->setStyleSheet(kLogoPictureStyle);
     } else {
         logo_label->setText(QStringLiteral("Rillmint"));

@@ -16,6 +16,9 @@ class TitleScreenWidget : public QWidget {
     Q_OBJECT
 
 public:
+    // Starts decoding the screen\'s large pictures ahead of its construction.
+    static void preload_pictures();
+
     explicit TitleScreenWidget(Rillmint *main_window_instance, QWidget *parent = nullptr);
 
     Rillmint *main_window = nullptr;

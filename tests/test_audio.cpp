@@ -176,9 +176,26 @@ private Q_SLOTS:
             QCOMPARE(game->se_audio_outputs[index]->volume(), 1.0f);
             index += 1;
         }
-        QCOMPARE(source_file(*game->se_players.find(QStringLiteral("spin"))), sound_files::kSpin);
+    }
+
+    void the_sound_effects_get_their_files_once_the_title_screen_is_drawn() {
+        SoundGame game;
+        QMediaPlayer *spin = *game->se_players.find(QStringLiteral("spin"));
+        QVERIFY(spin->source().isEmpty());
+        game->show();
+        QTRY_COMPARE(source_file(spin), sound_files::kSpin);
         QCOMPARE(source_file(*game->se_players.find(QStringLiteral("win"))), sound_files::kWin);
         QCOMPARE(source_file(*game->se_players.find(QStringLiteral("buy"))), sound_files::kBuy);
+    }
+
+    void a_sound_requested_before_the_title_screen_is_drawn_still_plays() {
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game;
+        QMediaPlayer *win = *game->se_players.find(QStringLiteral("win"));
+        game->play_se(QStringLiteral("win"));
+        QCOMPARE(source_file(win), sound_files::kWin);
+        QCOMPARE(source_file(*game->se_players.find(QStringLiteral("buy"))), sound_files::kBuy);
+        QTRY_VERIFY_WITH_TIMEOUT(playing(win), kHearTimeoutMs);
     }
 
     void the_title_track_plays_on_behind_the_achievement_list_and_the_instructions() {

@@ -686,22 +686,27 @@ void archiveEmblem(QPainter &p, QPointF c) {
     p.fillPath(sparkle(d + QPointF(-9, 6), 8), QColor(255, 255, 255, 230));
 }
 
+// Painted large for detail, stored at the size the game needs: smaller files decode faster at start-up.
+QImage storedAt(const QImage &painted, int width, int height) {
+    return painted.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 void makePictures(const QString &root) {
     const QString dir = root + "/images/";
     std::printf("pictures\n");
-    savePng(titleBackground(), dir + "Rillmint_title_image.png", true);
+    savePng(storedAt(titleBackground(), 1600, 1000), dir + "Rillmint_title_image.png", true);
     savePng(titleLogo(), dir + "REZavod_title.png");
-    savePng(endBackground(), dir + "Rillmint_end.png", true);
+    savePng(storedAt(endBackground(), 1600, 1000), dir + "Rillmint_end.png", true);
     savePng(programLogo(), dir + "Rillmintlogo.png");
     saveIco({iconImage(16), iconImage(32), iconImage(48), iconImage(256)}, dir + "Rillmintlogo.ico");
-    savePng(nameplate(QStringLiteral("Mintreel Lab"), mintreelEmblem, QColor(0x3e, 0xe8, 0xb5)),
+    savePng(storedAt(nameplate(QStringLiteral("Mintreel Lab"), mintreelEmblem, QColor(0x3e, 0xe8, 0xb5)), 400, 240),
             dir + "team_mintreel.png");
-    savePng(nameplate(QStringLiteral("Riverlamp Works"), riverlampEmblem, QColor(0xf5, 0xb0, 0x41)),
+    savePng(storedAt(nameplate(QStringLiteral("Riverlamp Works"), riverlampEmblem, QColor(0xf5, 0xb0, 0x41)), 400, 240),
             dir + "team_riverlamp.png");
-    savePng(nameplate(QStringLiteral("ZOL Arcade"), zolEmblem, QColor(0xe7, 0x4c, 0x3c)),
+    savePng(storedAt(nameplate(QStringLiteral("ZOL Arcade"), zolEmblem, QColor(0xe7, 0x4c, 0x3c)), 400, 240),
             dir + "brand_zol_arcade.png");
-    savePng(nameplate(QStringLiteral("Rill Archive Guild"), archiveEmblem, QColor(0x5d, 0xa9, 0xe9)),
+    savePng(storedAt(nameplate(QStringLiteral("Rill Archive Guild"), archiveEmblem, QColor(0x5d, 0xa9, 0xe9)), 400, 240),
             dir + "partner_rill_archive.png");
 }

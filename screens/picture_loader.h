@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// Decodes the large pictures on worker threads while the main window is being built, so that start-up
+// does not wait for them one after another.
+namespace rillmint::pictures {
+
+// Starts decoding the picture at `path`; with a `width` above 0 it is also scaled smoothly to that width,
+// keeping its aspect ratio.
+void preload(const QString &path, int width = 0);
+
+// The picture, from its preload when one was started (waiting for it if it is still running), otherwise
+// loaded now. A picture that cannot be loaded gives a null pixmap.
+QPixmap take(const QString &path, int width = 0);
+
+} // namespace rillmint::pictures
