@@ -20,12 +20,11 @@ void Rillmint::update_status() {
         }
     }
     const QString summary = effects_summary(active_effects, shop_items);
-    if (summary.isEmpty()) {
-        active_effects_label->setText(kNoEffectsText);
-        active_effects_label->setStyleSheet(kNoEffectsStyle);
-    } else {
-        active_effects_label->setText(summary);
-        active_effects_label->setStyleSheet(kEffectsStyle);
+    const QString &style = summary.isEmpty() ? kNoEffectsStyle : kEffectsStyle;
+    active_effects_label->setText(summary.isEmpty() ? kNoEffectsText : summary);
+    // An unchanged style sheet is not set again: that would re-polish the label for nothing.
+    if (active_effects_label->styleSheet() != style) {
+        active_effects_label->setStyleSheet(style);
     }
 }
 

@@ -107,7 +107,11 @@ void Rillmint::update_grid(const Grid &symbols_2d) {
 void Rillmint::reset_colors() {
     for (auto &row : grid_labels) {
         for (QLabel *cell : row) {
-            cell->setStyleSheet(base_reel_style);
+            // Setting a style sheet re-polishes the cell even when it is unchanged; at the start of every
+            // spin that costs the animation a frame.
+            if (cell->styleSheet() != base_reel_style) {
+                cell->setStyleSheet(base_reel_style);
+            }
         }
     }
 }
