@@ -13,7 +13,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextStream>
@@ -39,18 +38,6 @@ void answer_dialogs_with_first_button(QObject *owner) {
         }
     });
     timer->start(2);
-}
-
-void run_event_loop_for(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void wait_until_spin_settles(Rillmint &window) {
-    while (std::any_of(window.is_spinning.begin(), window.is_spinning.end(), [](bool b) { return b; })) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
 }
 
 int startup() {
@@ -102,9 +89,6 @@ int smoothness() {
     Rillmint window;
     window.show();
     answer_dialogs_with_first_button(&window);
-    // A player looks at the title screen for a moment before starting; the sound effects load meanwhile.
-    run_event_loop_for(1000);
-    window.start_game();
     QElapsedTimer clock;
     long long last_tick_ns = 0;
     long long worst_lateness_ns = 0;
@@ -118,20 +102,34 @@ int smoothness() {
         }
         last_tick_ns = now;
     });
-    clock.start();
-    probe.start(5);
-    const long long cpu_start = bench::cpu_ns();
-    measuring = true;
-    for (int spin = 0; spin < 50; ++spin) {
+    long long cpu_start = 0;
+    int spins = 0;
+    // Driven from the application's own event loop, as the game runs: a player looks at the title for a
+    // second, starts a game, and presses Spin again a moment after each spin settles.
+    QTimer player;
+    player.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&player, &QTimer::timeout, [&] {
+        if (spins == 0) {
+            window.start_game();
+            clock.start();
+            probe.start(5);
+            cpu_start = bench::cpu_ns();
+            measuring = true;
+        }
+        if (spins == 50) {
+            measuring = false;
+            QCoreApplication::quit();
+            return;
+        }
         window.deadline = 50; // keep the game going
         window.money = std::max(window.money, 10.0);
         window.start_spin();
-        // The spin settles after 2 s; the player's next click comes a moment later. The event loop runs
-        // as in the game the whole time.
-        run_event_loop_for(2150);
-        wait_until_spin_settles(window);
-    }
-    measuring = false;
+        spins += 1;
+        player.start(2150);
+    });
+    player.setSingleShot(true);
+    player.start(1000);
+    QApplication::exec();
     const long long cpu_per_spin = (bench::cpu_ns() - cpu_start) / 50;
     out << "worst_stall_ms " << worst_lateness_ns / 1e6 << "\ncpu_per_spin_ms " << cpu_per_spin / 1e6 << "\n";
     return 0;
