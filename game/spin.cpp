@@ -30,10 +30,7 @@ void Rillmint::start_spin() {
     }
     play_se(QStringLiteral("spin"));
     // In normal mode a spin is never refused for lack of money: money may go below zero.
-    money -= spin_cost;
-    if (!is_endless_mode) {
-        deadline -= 1;
-    }
+    charge_spin(*this);
     achievement_manager->increment_spin_count();
     result_label->setText(QStringLiteral("Spinning..."));
     spin_button->setEnabled(false);

@@ -26,8 +26,7 @@ void Rillmint::check_win() {
             achievement_manager->unlock(QStringLiteral("jackpot"));
         }
         play_se(QStringLiteral("win"));
-        money += total_win;
-        tickets += win_lines_count;
+        pay_win(*this, total_win, win_lines_count);
         result_label->setText(
             QStringLiteral("当たり！ %1 ZOLと引換券%2枚獲得！").arg(format_zol(total_win)).arg(win_lines_count));
         for (int row = 0; row < rules::kRows; ++row) {
