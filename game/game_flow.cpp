@@ -2,6 +2,7 @@
 #include "achievements/achievement_manager.h"
 #include "app/rillmint.h"
 #include "game/effects.h"
+#include "game/outcome.h"
 #include "game/status_text.h"
 
 #include <QLabel>
@@ -82,13 +83,8 @@ void Rillmint::game_over(const QString &reason) {
 
 void Rillmint::reset_game() {
     setup_game_variables();
-    Grid shown;
-    for (GridRow &row : shown) {
-        for (Symbol &cell : row) {
-            cell = static_cast<Symbol>(random().choice_index(kSymbolCount));
-        }
-    }
-    update_grid(shown);
+    // Shown only: the last outcome stays in grid_results until the next spin draws a new one.
+    update_grid(random_grid(random()));
     update_status();
     reset_colors();
     spin_button->setEnabled(true);

@@ -66,13 +66,18 @@ int forcing_passes(const ActiveEffects &effects) {
     return multiplier - 1;
 }
 
-void draw_outcome(Grid &grid, ActiveEffects &effects, RandomSource &random) {
-    Grid fresh;
-    for (GridRow &row : fresh) {
+Grid random_grid(RandomSource &random) {
+    Grid grid;
+    for (GridRow &row : grid) {
         for (Symbol &cell : row) {
             cell = random_symbol(random);
         }
     }
+    return grid;
+}
+
+void draw_outcome(Grid &grid, ActiveEffects &effects, RandomSource &random) {
+    Grid fresh = random_grid(random);
     const int passes = forcing_passes(effects);
     for (int pass = 0; pass < passes; ++pass) {
         run_forcing_pass(fresh, random);

@@ -10,6 +10,9 @@ namespace rillmint {
 // corruption (which takes precedence; the two do not add up).
 int forcing_passes(const ActiveEffects &effects);
 
+// Fifteen uniform choices from the symbols, row by row from the top, each row from the left.
+Grid random_grid(RandomSource &random);
+
 // Draws one spin's outcome: a uniform fill row by row, the forcing passes, then the capacitor's chance
 // to fill both outer columns with the highest symbol, spending one of its charges.
 void draw_outcome(Grid &grid, ActiveEffects &effects, RandomSource &random);

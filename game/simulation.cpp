@@ -13,11 +13,6 @@ namespace rillmint::simulation {
 
 namespace {
 
-struct Purchase {
-    QString name;
-    const ShopItem *item;
-};
-
 const ShopItem &item(const QString &name) {
     return *shop_table().find(name);
 }
