@@ -1,11 +1,11 @@
 #include "achievements/achievement_manager.h"
 
 #include "achievements/json_numbers.h"
+#include "achievements/save_writer.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <string>
@@ -86,6 +86,19 @@ bool is_valid_utf8(const QByteArray &content) {
 AchievementManager::AchievementManager(const QString &filename, QObject *parent)
     : QObject(parent), filename(filename), achievements(define_achievements()), stats(define_stats()) {
     load_data();
+}
+
+AchievementManager::~AchievementManager() {
+    wait_for_saves();
+}
+
+void AchievementManager::wait_for_saves() {
+    SaveWriter::instance().wait_until_idle();
+}
+
+int AchievementManager::completed_saves() const {
+    wait_for_saves();
+    return *completed_saves_;
 }
 
 json AchievementManager::define_achievements() {
@@ -203,26 +216,14 @@ void AchievementManager::save_data() {
     document["achievements"] = achievements;
     document["stats"] = stats;
     // Invalid UTF-8 cannot reach the strings, but replacing it is safer than an exception.
-    const std::string text = document.dump(4, ' ', false, json::error_handler_t::replace);
-
-    // The new content goes to a temporary file that replaces the old one only once it is complete,
-    // so a crash or a failed write never leaves a truncated save. Unbuffered, every failed write is
-    // seen here: a buffered one could fail in the final flush, which commit() does not report.
-    QSaveFile file(filename);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return;
-    }
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        file.cancelWriting();
-        return;
-    }
-    if (file.commit()) {
-        completed_saves_ += 1;
-    }
+    std::string text = document.dump(4, ' ', false, json::error_handler_t::replace);
+    // The path is fixed now, as the working directory stands at the time of the save.
+    SaveWriter::instance().write(QFileInfo(filename).absoluteFilePath(), std::move(text), completed_saves_);
 }
 
 void AchievementManager::load_data() {
+    // A save of this file may still be on its way.
+    wait_for_saves();
     if (!QFileInfo(filename).isFile()) {
         return;
     }

@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <memory>
+
 namespace rillmint {
 
 // The fifteen achievements and the lifetime statistics, kept in a save file across games and runs.
@@ -14,6 +17,8 @@ class AchievementManager : public QObject {
 public:
     explicit AchievementManager(const QString &filename = QStringLiteral("achievements.json"),
                                 QObject *parent = nullptr);
+    // Waits for this game's saves still on their way to the disk.
+    ~AchievementManager() override;
 
     void unlock(const QString &key);
     void add_progress(const QString &key, long long value);
@@ -21,6 +26,7 @@ public:
     void increment_spin_count();
     void increment_investment_count();
     void reset_achievements();
+    // Queues the whole state for the disk; the write itself runs on a thread of its own.
     void save_data();
     void load_data();
 
@@ -32,8 +38,11 @@ public:
     // A text field of an entry; empty when the entry has none.
     static QString text_field(const nlohmann::ordered_json &entry, const char *field);
 
-    // How many saves have reached the disk; a failed save does not count.
-    int completed_saves() const { return completed_saves_; }
+    // Blocks until every queued save has reached the disk or failed.
+    static void wait_for_saves();
+    // How many saves have reached the disk, once the queued ones have finished; a failed save does not
+    // count, and a save overtaken by a newer one counts when the newer one lands.
+    int completed_saves() const;
 
     QString filename;
     // Achievement key → entry (name, desc, unlocked, progress and goal where counted, image, and any
@@ -45,7 +54,7 @@ Q_SIGNALS:
     void achievementUnlocked(const QString &name);
 
 private:
-    int completed_saves_ = 0;
+    std::shared_ptr<std::atomic<int>> completed_saves_ = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace rillmint

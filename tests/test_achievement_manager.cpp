@@ -26,6 +26,7 @@ QString text(const json &document) {
 }
 
 QString saved_text(const QString &path) {
+    AchievementManager::wait_for_saves();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return QString();
@@ -34,6 +35,7 @@ QString saved_text(const QString &path) {
 }
 
 json saved_document(const QString &path) {
+    AchievementManager::wait_for_saves();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return json();
@@ -232,6 +234,37 @@ private Q_SLOTS:
         QCOMPARE(manager.completed_saves(), 52);
         QCOMPARE(at(manager.stats, "/sprouting_life_purchases"), "26");
         QCOMPARE(at(manager.achievements, "/investment_fund/progress"), "25");
+    }
+
+    void saves_land_in_the_folder_of_their_time_with_the_newest_state() {
+        // Saves reach the disk from another thread: a change of working folder after them must not move
+        // them, and a burst of them must leave the newest state on disk.
+        const QString previous_folder = QDir::currentPath();
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir::setCurrent(directory.path()));
+        {
+            AchievementManager manager;
+            for (int spin = 0; spin < 200; ++spin) {
+                manager.increment_spin_count();
+            }
+            QVERIFY(QDir::setCurrent(elsewhere.path()));
+            QCOMPARE(at(saved_document(path()), "/stats/total_spins"), "200");
+            QCOMPARE(at(saved_document(path()), "/achievements/spins_a/progress"), "200");
+        }
+        QVERIFY(QDir::setCurrent(previous_folder));
+        QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath(QStringLiteral("achievements.json"))));
+    }
+
+    void a_manager_going_away_leaves_its_last_save_on_disk() {
+        {
+            AchievementManager manager(path());
+            manager.unlock(QStringLiteral("ending"));
+        }
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        QCOMPARE(at(json::parse(content.cbegin(), content.cend(), nullptr, false), "/achievements/ending/unlocked"),
+                 "true");
     }
 
     void a_reset_restores_the_built_in_state_silently_and_saves_once() {

@@ -21,6 +21,7 @@ using json = nlohmann::ordered_json;
 namespace {
 
 QByteArray read_bytes(const QString &path) {
+    AchievementManager::wait_for_saves();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -423,6 +424,7 @@ private Q_SLOTS:
 
         manager.unlock(QStringLiteral("jackpot"));
         manager.increment_spin_count();
+        AchievementManager::wait_for_saves(); // the writes meet the obstacle, not the cleared way
 
         if (immutable) {
             QVERIFY(run(QStringLiteral("chattr"), {QStringLiteral("-i"), standing}));

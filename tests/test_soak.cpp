@@ -26,6 +26,18 @@ using namespace rillmint::testing;
 
 namespace {
 
+bool save_file_parses_or_is_absent(const QString &path) {
+    QFile file(path);
+    if (!file.exists()) {
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    return !nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false).is_discarded();
+}
+
 int soak_seconds() {
     bool ok = false;
     const int seconds = qEnvironmentVariableIntValue("RILLMINT_SOAK_SECONDS", &ok);
@@ -184,6 +196,10 @@ private:
                 QVERIFY2(window.is_spinning[static_cast<std::size_t>(column + 1)], "two spins overlap");
             }
         }
+        // The file parses whenever it is read, even while a save is on its way; once the saves have
+        // landed it holds the manager's count.
+        QVERIFY2(save_file_parses_or_is_absent(game.save_file_path()), "the save file on disk does not parse");
+        AchievementManager::wait_for_saves();
         QFile file(game.save_file_path());
         if (file.exists()) {
             QVERIFY(file.open(QIODevice::ReadOnly));
