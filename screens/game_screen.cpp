@@ -1,4 +1,5 @@
 #include "app/rillmint.h"
+#include "screens/steady_line_label.h"
 #include "screens/styles.h"
 
 #include <QGridLayout>
@@ -60,7 +61,7 @@ void Rillmint::setup_slot_ui() {
 
     spin_button = new QPushButton(QStringLiteral("スピン！ (%1 ZOL)").arg(spin_cost), panel);
 
-    result_label = new QLabel(QStringLiteral("ショップでアイテムを買って有利に進めよう！"), panel);
+    result_label = new SteadyLineLabel(QStringLiteral("ショップでアイテムを買って有利に進めよう！"), panel);
     result_label->setAlignment(Qt::AlignCenter);
 
     auto *bottom_row = new QHBoxLayout();

@@ -201,6 +201,33 @@ private Q_SLOTS:
         QCOMPARE(window.credits_button->styleSheet(), window.back_to_title_button->styleSheet());
     }
 
+    void the_window_keeps_its_size_whatever_script_the_result_line_shows() {
+        // A Latin line is lower than a Japanese one; were the result line to follow, each spin would
+        // resize the window and repaint all of it while the reels turn.
+        GameFixture game;
+        Rillmint &window = game.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.start_game();
+        const QStringList texts = {QStringLiteral("Spinning..."), QStringLiteral("残念！また挑戦してね"),
+                                   QStringLiteral("Spinning..."), QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！")};
+        // The first round lays the new game screen out; from then on nothing may move.
+        for (const QString &text : texts) {
+            window.result_label->setText(text);
+            QCoreApplication::processEvents();
+        }
+        const QSize size = window.size();
+        const QSize minimum = window.minimumSize();
+        const int line_height = window.result_label->minimumSizeHint().height();
+        for (const QString &text : texts) {
+            window.result_label->setText(text);
+            QCoreApplication::processEvents();
+            QCOMPARE(window.result_label->minimumSizeHint().height(), line_height);
+            QCOMPARE(window.minimumSize(), minimum);
+            QCOMPARE(window.size(), size);
+        }
+    }
+
     void setup_game_variables_restores_every_starting_value() {
         GameFixture game;
         Rillmint &window = game.window();
