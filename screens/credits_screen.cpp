@@ -84,8 +84,8 @@ RollCreditsScreen::RollCreditsScreen(Rillmint *main_window_instance, QWidget *pa
     credits_label->setAlignment(Qt::AlignCenter);
     credits_label->setWordWrap(true);
     credits_label->setStyleSheet(kTransparentStyle);
+    // Laid out when a run starts: laying out the rich text and its pictures now would hold up start-up.
     credits_label->setText(credits_html());
-    credits_label->adjustSize();
 
     // One animation for every run; its end is connected once, so a completed run counts exactly once.
     scroll_animation = new QPropertyAnimation(credits_label, "pos", this);
