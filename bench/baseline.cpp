@@ -1,15 +1,22 @@
-// The baseline for start-up and memory: a minimal Qt program with a 1100 × 700 main window, one label and
-// one media player that starts an MP3, quitting at its first paint.
+// The baseline: a minimal Qt program with a 1100 × 700 main window, one label and one media player that
+// starts an MP3.
+//   bench_baseline FILE.mp3            quits at its first paint; prints the time and the peak memory then
+//   bench_baseline FILE.mp3 SECONDS    keeps the music looping and changes the label every 50 ms for that
+//                                      long under the same 5 ms probe as the game's spins; prints the
+//                                      longest stall, the floor that this machine sets for any Qt program
 #include "bench/probe.h"
 
 #include <QApplication>
 #include <QAudioOutput>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMediaPlayer>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
@@ -21,12 +28,50 @@ int main(int argc, char *argv[]) {
     QAudioOutput output;
     player.setAudioOutput(&output);
     player.setSource(QUrl::fromLocalFile(app.arguments().value(1)));
+    const int stall_seconds = app.arguments().value(2).toInt();
+    if (stall_seconds > 0) {
+        player.setLoops(QMediaPlayer::Infinite);
+    }
     player.play();
-    bench::FirstPaint paint(label, [] {
+
+    bench::FirstPaint paint(label, [stall_seconds] {
+        if (stall_seconds > 0) {
+            return;
+        }
         QTextStream(stdout) << "painted_ns " << bench::realtime_ns() << "\npeak_rss_kib " << bench::peak_rss_kib()
                             << "\n";
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
+
+    QElapsedTimer clock;
+    long long last_tick_ns = 0;
+    long long worst_lateness_ns = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const long long now = clock.nsecsElapsed();
+        if (last_tick_ns > 0) {
+            worst_lateness_ns = std::max(worst_lateness_ns, now - last_tick_ns - 5000000LL);
+        }
+        last_tick_ns = now;
+    });
+    int changes = 0;
+    QTimer text;
+    QObject::connect(&text, &QTimer::timeout, [&] { label->setText(QString::number(++changes)); });
+    if (stall_seconds > 0) {
+        // Measuring starts a second after the window is up, as the game's spins do.
+        QTimer::singleShot(1000, [&] {
+            clock.start();
+            probe.start(5);
+            text.start(50);
+            QTimer::singleShot(stall_seconds * 1000, qApp, &QCoreApplication::quit);
+        });
+    }
+
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    if (stall_seconds > 0) {
+        QTextStream(stdout) << "worst_stall_ms " << worst_lateness_ns / 1e6 << "\n";
+    }
+    return status;
 }

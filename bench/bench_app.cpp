@@ -105,12 +105,19 @@ int smoothness() {
     long long cpu_start = 0;
     int spins = 0;
     // Driven from the application's own event loop, as the game runs: a player looks at the title for a
-    // second, starts a game, and presses Spin again a moment after each spin settles.
+    // second, starts a game, presses Spin a second later, and again a moment after each spin settles.
     QTimer player;
     player.setTimerType(Qt::PreciseTimer);
+    bool game_started = false;
     QObject::connect(&player, &QTimer::timeout, [&] {
-        if (spins == 0) {
+        if (!game_started) {
+            // The game screen comes up; the player presses Spin a second later.
             window.start_game();
+            game_started = true;
+            player.start(1000);
+            return;
+        }
+        if (spins == 0) {
             clock.start();
             probe.start(5);
             cpu_start = bench::cpu_ns();

@@ -51,4 +51,7 @@ awk -v g="$game_start" -v b="$base_start" 'BEGIN {printf "start-up to the title 
 awk -v g="$game_peak" -v b="$base_peak" 'BEGIN {printf "peak memory at the title: %.1f MiB (baseline %.1f MiB): %.2f x\n", g/1024, b/1024, g/b}'
 "$build/bench/bench_app" memory 2>/dev/null | awk '/growth_percent/ {printf "memory growth from the first to the 20th game: %.1f %%\n", $2} /^game 20/ {printf "peak memory after 20 games and 100 visits to every screen: %.1f MiB\n", $4/1024}'
 "$build/bench/bench_app" smoothness 2>/dev/null | awk '/worst_stall_ms/ {printf "longest event-loop stall during 50 spins: %.2f ms\n", $2} /cpu_per_spin_ms/ {printf "CPU time per spin: %.2f ms\n", $2}'
+# The same probe over the same time (50 spins of about 2.15 s) in the minimal program: what the machine
+# itself lets any Qt program keep.
+"$build/bench/bench_baseline" ZOLsBGM/294_long_BPM88.mp3 108 2>/dev/null | awk '/worst_stall_ms/ {printf "longest event-loop stall of the baseline over the same time: %.2f ms\n", $2}'
 "$build/bench/bench_spin" --benchmark_min_time=1 2>/dev/null | awk '/items_per_second/ {print "headless " $1 ": " $NF}'
