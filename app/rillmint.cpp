@@ -54,8 +54,7 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
 
     stacked_widget->addWidget(title_screen);
     stacked_widget->addWidget(game_screen);
-    stacked_widget->addWidget(credits_screen);
-    stacked_widget->addWidget(achievement_screen);
+    waiting_screens = {credits_screen, achievement_screen};
 
     setup_notification_label();
     show_title_screen();
@@ -68,11 +67,28 @@ bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
     if (watched == title_screen && event->type() == QEvent::Paint) {
         title_screen->removeEventFilter(this);
         QTimer::singleShot(0, this, &Rillmint::load_sound_effects);
+        QTimer::singleShot(0, this, [this] { attach_waiting_screens(false); });
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-Rillmint::~Rillmint() = default;
+Rillmint::~Rillmint() {
+    // Screens still waiting have no parent to delete them.
+    qDeleteAll(waiting_screens);
+}
+
+void Rillmint::attach_waiting_screens(bool all) {
+    while (!waiting_screens.empty()) {
+        stacked_widget->addWidget(waiting_screens.front());
+        waiting_screens.erase(waiting_screens.begin());
+        if (!all) {
+            if (!waiting_screens.empty()) {
+                QTimer::singleShot(0, this, [this] { attach_waiting_screens(false); });
+            }
+            return;
+        }
+    }
+}
 
 void Rillmint::setup_game_variables() {
     reset_game_state(*this, *this);
@@ -85,11 +101,13 @@ void Rillmint::show_title_screen() {
 }
 
 void Rillmint::show_credits_screen() {
+    attach_waiting_screens(true);
     play_music(sound_files::kCreditsTrack, false);
     stacked_widget->setCurrentWidget(credits_screen);
 }
 
 void Rillmint::show_achievement_screen() {
+    attach_waiting_screens(true);
     stacked_widget->setCurrentWidget(achievement_screen);
 }
 

@@ -145,8 +145,15 @@ private:
     // the first sound, whichever comes first.
     void load_sound_effects();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Adds the first screen still waiting to the stack; with `all`, every one. The staff roll and the
+    // achievement list join the stack after the title screen is first drawn (one per turn of the event
+    // loop) or when they are first shown, whichever comes first: laying them out with the window would
+    // hold up its first paint by about 100 ms.
+    void attach_waiting_screens(bool all);
 
     std::vector<std::pair<QMediaPlayer *, QString>> pending_se_sources;
+    // Built, but not yet in the stack, in stack order; they have no parent until they join.
+    std::vector<QWidget *> waiting_screens;
     void schedule_column_stop(int col_index);
 
     std::unique_ptr<RandomSource> random_source;

@@ -258,6 +258,7 @@ private Q_SLOTS:
         game->show();
         QVERIFY(QTest::qWaitForWindowExposed(&game.window()));
         Rillmint &window = game.window();
+        QTRY_COMPARE(window.stacked_widget->count(), 4); // every screen has joined the stack
         if (screen == QLatin1String("title")) {
             window.show_title_screen();
         } else if (screen == QLatin1String("credits")) {

@@ -25,13 +25,41 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         QCOMPARE(window.windowTitle(), QStringLiteral("Rillmint(リルミント)"));
         QCOMPARE(window.geometry(), QRect(100, 100, 1100, 700));
-        QCOMPARE(window.stacked_widget->count(), 4);
+        QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.title_screen));
+        QCOMPARE(window.centralWidget(), static_cast<QWidget *>(window.stacked_widget));
+        // The staff roll and the achievement list join the stack once the title screen has been drawn.
+        window.show();
+        QTRY_COMPARE(window.stacked_widget->count(), 4);
         QCOMPARE(window.stacked_widget->widget(0), static_cast<QWidget *>(window.title_screen));
         QCOMPARE(window.stacked_widget->widget(1), window.game_screen);
         QCOMPARE(window.stacked_widget->widget(2), static_cast<QWidget *>(window.credits_screen));
         QCOMPARE(window.stacked_widget->widget(3), static_cast<QWidget *>(window.achievement_screen));
         QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.title_screen));
-        QCOMPARE(window.centralWidget(), static_cast<QWidget *>(window.stacked_widget));
+        QVERIFY(!window.credits_screen->isVisible());
+        QVERIFY(!window.achievement_screen->isVisible());
+    }
+
+    void a_screen_shown_before_the_first_paint_joins_the_stack_in_its_place_data() {
+        QTest::addColumn<bool>("achievements");
+        QTest::newRow("the staff roll") << false;
+        QTest::newRow("the achievement list") << true;
+    }
+
+    void a_screen_shown_before_the_first_paint_joins_the_stack_in_its_place() {
+        QFETCH(bool, achievements);
+        GameFixture game;
+        Rillmint &window = game.window();
+        QWidget *screen = achievements ? static_cast<QWidget *>(window.achievement_screen)
+                                       : static_cast<QWidget *>(window.credits_screen);
+        if (achievements) {
+            window.show_achievement_screen();
+        } else {
+            window.show_credits_screen();
+        }
+        QCOMPARE(game.current_screen(), screen);
+        QCOMPARE(window.stacked_widget->count(), 4);
+        QCOMPARE(window.stacked_widget->indexOf(screen), achievements ? 3 : 2);
+        QCOMPARE(screen->window(), static_cast<QWidget *>(&window));
     }
 
     void construction_fixes_the_starting_constants_and_tables() {
@@ -110,7 +138,11 @@ private Q_SLOTS:
         QFETCH(int, screen);
         GameFixture game;
         Rillmint &window = game.window();
-        window.stacked_widget->setCurrentIndex(screen);
+        if (screen == 2) {
+            window.show_credits_screen();
+        } else if (screen == 3) {
+            window.show_achievement_screen();
+        }
         DialogAnswerer answers;
         QTest::keyClick(&window, Qt::Key_Escape);
         QTest::qWait(50);
