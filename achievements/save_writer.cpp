@@ -6,6 +6,10 @@
 
 namespace rillmint {
 
+namespace {
+
+// Replaces `filename` with `content` safely: a temporary file takes its place only once it is complete
+// and synced, so a crash or a failed write never leaves a truncated save. True when it reached the disk.
 bool write_file_safely(const QString &filename, const std::string &content) {
     // Unbuffered, every failed write is seen here: a buffered one could fail in the final flush, which
     // commit() does not report.
@@ -20,6 +24,8 @@ bool write_file_safely(const QString &filename, const std::string &content) {
     }
     return file.commit();
 }
+
+} // namespace
 
 SaveWriter &SaveWriter::instance() {
     static SaveWriter writer;

@@ -49,8 +49,4 @@ private:
     std::thread thread_;
 };
 
-// Replaces `filename` with `content` safely: a temporary file takes its place only once it is complete
-// and synced, so a crash or a failed write never leaves a truncated save. True when it reached the disk.
-bool write_file_safely(const QString &filename, const std::string &content);
-
 } // namespace rillmint

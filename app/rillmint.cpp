@@ -66,8 +66,10 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
 bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
     if (watched == title_screen && event->type() == QEvent::Paint) {
         title_screen->removeEventFilter(this);
-        QTimer::singleShot(0, this, &Rillmint::load_sound_effects);
-        QTimer::singleShot(0, this, [this] { attach_waiting_screens(false); });
+        QTimer::singleShot(0, this, [this] {
+            load_sound_effects();
+            attach_waiting_screens(false);
+        });
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -78,15 +80,15 @@ Rillmint::~Rillmint() {
 }
 
 void Rillmint::attach_waiting_screens(bool all) {
-    while (!waiting_screens.empty()) {
-        stacked_widget->addWidget(waiting_screens.front());
-        waiting_screens.erase(waiting_screens.begin());
-        if (!all) {
-            if (!waiting_screens.empty()) {
-                QTimer::singleShot(0, this, [this] { attach_waiting_screens(false); });
-            }
+    do {
+        if (waiting_screens.empty()) {
             return;
         }
+        stacked_widget->addWidget(waiting_screens.front());
+        waiting_screens.erase(waiting_screens.begin());
+    } while (all);
+    if (!waiting_screens.empty()) {
+        QTimer::singleShot(0, this, [this] { attach_waiting_screens(false); });
     }
 }
 

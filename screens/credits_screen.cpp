@@ -80,11 +80,11 @@ RollCreditsScreen::RollCreditsScreen(Rillmint *main_window_instance, QWidget *pa
     setStyleSheet(kTransparentStyle);
 
     credits_label = new QLabel(this);
-    // The text goes in after the settings: each setting would lay the whole rich text out again.
+    // The text goes in after the settings, each of which would lay it out again, and is laid out only
+    // when a run starts: the rich text and its pictures would hold up start-up.
     credits_label->setAlignment(Qt::AlignCenter);
     credits_label->setWordWrap(true);
     credits_label->setStyleSheet(kTransparentStyle);
-    // Laid out when a run starts: laying out the rich text and its pictures now would hold up start-up.
     credits_label->setText(credits_html());
 
     // One animation for every run; its end is connected once, so a completed run counts exactly once.
