@@ -3,12 +3,11 @@
 //   bench_baseline FILE.mp3            quits at its first paint; prints the time and the peak memory then
 //   bench_baseline FILE.mp3 SECONDS    keeps the music looping and changes the label every 50 ms for that
 //                                      long under the same 5 ms probe as the game's spins; prints the
-//                                      longest stall, the floor that this machine sets for any Qt program
+//                                      stalls, the floor that this machine sets for any Qt program
 #include "bench/probe.h"
 
 #include <QApplication>
 #include <QAudioOutput>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMediaPlayer>
@@ -38,31 +37,19 @@ int main(int argc, char *argv[]) {
         if (stall_seconds > 0) {
             return;
         }
-        QTextStream(stdout) << "painted_ns " << bench::realtime_ns() << "\npeak_rss_kib " << bench::peak_rss_kib()
-                            << "\n";
+        QTextStream(stdout) << "painted_ns " << bench::realtime_ns() << "\npeak_rss_kib "
+                            << bench::peak_rss_kib() << "\n";
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
 
-    QElapsedTimer clock;
-    long long last_tick_ns = 0;
-    long long worst_lateness_ns = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const long long now = clock.nsecsElapsed();
-        if (last_tick_ns > 0) {
-            worst_lateness_ns = std::max(worst_lateness_ns, now - last_tick_ns - 5000000LL);
-        }
-        last_tick_ns = now;
-    });
+    bench::StallProbe probe;
     int changes = 0;
     QTimer text;
     QObject::connect(&text, &QTimer::timeout, [&] { label->setText(QString::number(++changes)); });
     if (stall_seconds > 0) {
         // Measuring starts a second after the window is up, as the game's spins do.
         QTimer::singleShot(1000, [&] {
-            clock.start();
-            probe.start(5);
+            probe.start();
             text.start(50);
             QTimer::singleShot(stall_seconds * 1000, qApp, &QCoreApplication::quit);
         });
@@ -71,7 +58,9 @@ int main(int argc, char *argv[]) {
     window.show();
     const int status = app.exec();
     if (stall_seconds > 0) {
-        QTextStream(stdout) << "worst_stall_ms " << worst_lateness_ns / 1e6 << "\n";
+        QTextStream out(stdout);
+        out.flush();
+        probe.log.print(stdout);
     }
     return status;
 }

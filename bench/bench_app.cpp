@@ -2,7 +2,9 @@
 // visits, and the event loop's longest stall during real spins.
 //   bench_app startup     prints the time of the title screen's first paint and the peak memory then
 //   bench_app memory      plays 20 games of 50 spins with 100 visits to every screen; prints peak memory
-//   bench_app smoothness  runs 50 real spins with a 5 ms probe timer; prints the longest stall and CPU per spin
+//   bench_app smoothness  runs 50 real spins with a 5 ms probe timer; prints CPU per spin, the longest event
+//   handling
+//                         and the stalls
 #include "app/rillmint.h"
 #include "app/termination_handler.h"
 #include "bench/probe.h"
@@ -12,8 +14,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
@@ -25,6 +27,54 @@ using namespace rillmint;
 namespace {
 
 QTextStream out(stdout);
+
+// Times every event that the main thread's event loop hands out, outermost ones only: while one is handled
+// nothing else in the window can happen, so the longest is the game's own part of any stall. Wall time
+// includes moments when the machine did not run the thread; the thread's CPU time does not.
+class HandlerTimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool timing = false;
+    long long worst_wall_ns = 0;
+    long long worst_cpu_ns = 0;
+    QByteArray worst_wall_event;
+    QByteArray worst_cpu_event;
+
+    bool notify(QObject *receiver, QEvent *event) override {
+        if (!timing || depth_ > 0) {
+            return QApplication::notify(receiver, event);
+        }
+        // The receiver may be gone when the call returns (a single-shot timer, say): describe it first.
+        const char *receiver_class = receiver->metaObject()->className();
+        const char *event_type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+        const long long wall_start = bench::monotonic_ns();
+        const long long cpu_start = bench::thread_cpu_ns();
+        ++depth_;
+        const bool handled = QApplication::notify(receiver, event);
+        --depth_;
+        const long long wall = bench::monotonic_ns() - wall_start;
+        const long long cpu = bench::thread_cpu_ns() - cpu_start;
+        const QByteArray described =
+            QByteArray(receiver_class) + " " + (event_type ? event_type : "user-event");
+        if (wall > worst_wall_ns) {
+            worst_wall_ns = wall;
+            worst_wall_event = described;
+        }
+        if (cpu > worst_cpu_ns) {
+            worst_cpu_ns = cpu;
+            worst_cpu_event = described;
+        }
+        return handled;
+    }
+
+private:
+    int depth_ = 0;
+};
+
+HandlerTimingApplication *timing_app() {
+    return static_cast<HandlerTimingApplication *>(qApp);
+}
 
 // Answers every message box with its first button (retry after a game over, the staff roll on the quota).
 void answer_dialogs_with_first_button(QObject *owner) {
@@ -62,7 +112,8 @@ int memory() {
     for (int game = 0; game < 20; ++game) {
         window.start_game();
         // Spins are settled directly, draw then evaluation, without the two seconds of animation each.
-        for (int spin = 0; spin < 50 && window.stacked_widget->currentWidget() == window.game_screen; ++spin) {
+        for (int spin = 0; spin < 50 && window.stacked_widget->currentWidget() == window.game_screen;
+             ++spin) {
             window.money = std::max(window.money, 5.0 * 2);
             window.generate_results();
             window.check_win();
@@ -89,19 +140,7 @@ int smoothness() {
     Rillmint window;
     window.show();
     answer_dialogs_with_first_button(&window);
-    QElapsedTimer clock;
-    long long last_tick_ns = 0;
-    long long worst_lateness_ns = 0;
-    bool measuring = false;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const long long now = clock.nsecsElapsed();
-        if (measuring && last_tick_ns > 0) {
-            worst_lateness_ns = std::max(worst_lateness_ns, now - last_tick_ns - 5000000LL);
-        }
-        last_tick_ns = now;
-    });
+    bench::StallProbe probe;
     long long cpu_start = 0;
     int spins = 0;
     // Driven from the application's own event loop, as the game runs: a player looks at the title for a
@@ -118,13 +157,13 @@ int smoothness() {
             return;
         }
         if (spins == 0) {
-            clock.start();
-            probe.start(5);
+            probe.start();
+            timing_app()->timing = true;
             cpu_start = bench::cpu_ns();
-            measuring = true;
         }
         if (spins == 50) {
-            measuring = false;
+            probe.stop();
+            timing_app()->timing = false;
             QCoreApplication::quit();
             return;
         }
@@ -138,14 +177,19 @@ int smoothness() {
     player.start(1000);
     QApplication::exec();
     const long long cpu_per_spin = (bench::cpu_ns() - cpu_start) / 50;
-    out << "worst_stall_ms " << worst_lateness_ns / 1e6 << "\ncpu_per_spin_ms " << cpu_per_spin / 1e6 << "\n";
+    out << "cpu_per_spin_ms " << cpu_per_spin / 1e6 << "\nworst_handler_wall_ms "
+        << timing_app()->worst_wall_ns / 1e6 << " " << timing_app()->worst_wall_event
+        << "\nworst_handler_cpu_ms " << timing_app()->worst_cpu_ns / 1e6 << " "
+        << timing_app()->worst_cpu_event << "\n";
+    out.flush();
+    probe.log.print(stdout);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
-    QApplication app(argc, argv);
+    HandlerTimingApplication app(argc, argv);
     const QString mode = app.arguments().value(1);
     if (mode == QLatin1String("startup")) {
         return startup();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bench/stall_log.h"
+
 #include <QByteArray>
 #include <QEvent>
-#include <QWidget>
 #include <QFile>
 #include <QObject>
+#include <QTimer>
+#include <QWidget>
 
 #include <time.h>
 
@@ -20,6 +23,12 @@ inline long long realtime_ns() {
 inline long long cpu_ns() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+inline long long thread_cpu_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
@@ -40,7 +49,9 @@ inline long long peak_rss_kib() {
 // Calls `on_paint` once, at the first paint of `widget`.
 template <typename Callback> class FirstPaint : public QObject {
 public:
-    FirstPaint(QWidget *widget, Callback on_paint) : on_paint_(std::move(on_paint)) { widget->installEventFilter(this); }
+    FirstPaint(QWidget *widget, Callback on_paint) : on_paint_(std::move(on_paint)) {
+        widget->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -54,6 +65,28 @@ protected:
 private:
     Callback on_paint_;
     bool seen_ = false;
+};
+
+class StallProbe : public QObject {
+public:
+    explicit StallProbe(QObject *parent = nullptr) : QObject(parent) {
+        timer_.setTimerType(Qt::PreciseTimer);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const long long now = monotonic_ns();
+            if (last_tick_ns_ > 0) {
+                log.add_tick(last_tick_ns_, now);
+            }
+            last_tick_ns_ = now;
+        });
+    }
+    void start() { timer_.start(int(probe_period_ns / 1000000)); }
+    void stop() { timer_.stop(); }
+
+    StallLog log;
+
+private:
+    QTimer timer_;
+    long long last_tick_ns_ = 0;
 };
 
 } // namespace bench

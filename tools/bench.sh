@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints the figures the README quotes: start-up and memory as ratios against a
-# minimal Qt program measured in the same run, the event loop's longest stall during real spins, CPU per
-# spin, and spins per second through the headless rules.
+# minimal Qt program measured in the same run, the event loop's stalls during real spins beside the
+# machine's own, CPU per spin, and spins per second through the headless rules.
 #   tools/bench.sh [RUNS]     RUNS start-ups of each program (default 15)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,8 +50,29 @@ echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores, $runs start-ups of each p
 awk -v g="$game_start" -v b="$base_start" 'BEGIN {printf "start-up to the title screen: %.0f ms (baseline %.0f ms): %.2f x\n", g/1e6, b/1e6, g/b}'
 awk -v g="$game_peak" -v b="$base_peak" 'BEGIN {printf "peak memory at the title: %.1f MiB (baseline %.1f MiB): %.2f x\n", g/1024, b/1024, g/b}'
 "$build/bench/bench_app" memory 2>/dev/null | awk '/growth_percent/ {printf "memory growth from the first to the 20th game: %.1f %%\n", $2} /^game 20/ {printf "peak memory after 20 games and 100 visits to every screen: %.1f MiB\n", $4/1024}'
-"$build/bench/bench_app" smoothness 2>/dev/null | awk '/worst_stall_ms/ {printf "longest event-loop stall during 50 spins: %.2f ms\n", $2} /cpu_per_spin_ms/ {printf "CPU time per spin: %.2f ms\n", $2}'
-# The same probe over the same time (50 spins of about 2.15 s) in the minimal program: what the machine
-# itself lets any Qt program keep.
-"$build/bench/bench_baseline" ZOLsBGM/294_long_BPM88.mp3 108 2>/dev/null | awk '/worst_stall_ms/ {printf "longest event-loop stall of the baseline over the same time: %.2f ms\n", $2}'
+# Smoothness. Each Qt program runs with a plain sleeping process beside it (bench_sleeper): the moments when
+# that one woke late too were the machine's, not the program's, so both the raw stalls and the program's
+# stalls less those moments are reported.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+stall_summary() { # NAME PROGRAM_OUTPUT SLEEPER_OUTPUT
+    awk -v name="$1" '/^worst_stall_ms/ {w=$2} /^stalls_over_8ms/ {n=$2} /^ticks/ {t=$2}
+        END {printf "%s: longest event-loop stall %.2f ms, %d of %d probe ticks over 8 ms late\n", name, w, n, t}' "$2"
+    awk '/^worst_stall_ms/ {w=$2} /^stalls_over_8ms/ {n=$2} /^ticks/ {t=$2}
+        END {printf "  a sleeping process beside it: longest %.2f ms, %d of %d over 8 ms late\n", w, n, t}' "$3"
+    "$build/bench/bench_sleeper" --own "$3" "$2" | awk '/worst_own_stall_ms/ {w=$2} /own_stalls_over_8ms/ {n=$2}
+        END {printf "  its stalls less the moments the sleeper was held up too: longest %.2f ms, %d over 8 ms\n", w, n}'
+}
+"$build/bench/bench_sleeper" 116 >"$work/sleeper-game" &
+"$build/bench/bench_app" smoothness >"$work/game" 2>/dev/null
+wait
+stall_summary "the game during 50 spins" "$work/game" "$work/sleeper-game"
+awk '/worst_handler_wall_ms/ {printf "  its longest single event handling: %.2f ms (%s %s)\n", $2, $3, $4}
+    /worst_handler_cpu_ms/ {printf "  the most CPU time that one event took: %.2f ms (%s %s)\n", $2, $3, $4}
+    /cpu_per_spin_ms/ {cpu=$2} END {printf "CPU time per spin: %.2f ms\n", cpu}' "$work/game"
+# The same probe over the same time (50 spins of about 2.15 s) in the minimal program.
+"$build/bench/bench_sleeper" 110 >"$work/sleeper-baseline" &
+"$build/bench/bench_baseline" ZOLsBGM/294_long_BPM88.mp3 108 >"$work/baseline" 2>/dev/null
+wait
+stall_summary "the baseline over the same time" "$work/baseline" "$work/sleeper-baseline"
 "$build/bench/bench_spin" --benchmark_min_time=1 2>/dev/null | awk '/items_per_second/ {print "headless " $1 ": " $NF}'
