@@ -3,6 +3,7 @@
 #include "audio/sound_files.h"
 
 #include <QAudioOutput>
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QMediaPlayer>
@@ -15,9 +16,26 @@ QUrl sound_url(const QString &file_name) {
     // Relative to the working directory, like every asset of the game.
     return QUrl::fromLocalFile(QFileInfo(QDir(sound_files::kFolder).filePath(file_name)).absoluteFilePath());
 }
+
+// Our MP3s decode with mpg123. On a tie of ranks GStreamer would pick libav's decoder when it is installed,
+// and loading libav (with the filter libraries that it pulls in) adds about 25 MB and, in some runs, holds
+// up the title screen's first paint by a tenth of a second. Read when the first player starts GStreamer;
+// a rank that the player has set for the decoder stands.
+void prefer_mpg123_decoder() {
+    QByteArray ranks = qgetenv("GST_PLUGIN_FEATURE_RANK");
+    if (ranks.contains("mpg123audiodec")) {
+        return;
+    }
+    if (!ranks.isEmpty()) {
+        ranks += ',';
+    }
+    ranks += "mpg123audiodec:PRIMARY";
+    qputenv("GST_PLUGIN_FEATURE_RANK", ranks);
+}
 } // namespace
 
 void Rillmint::setup_audio() {
+    prefer_mpg123_decoder();
     bgm_player = new QMediaPlayer(this);
     bgm_audio_output = new QAudioOutput(this);
     bgm_player->setAudioOutput(bgm_audio_output);

@@ -65,6 +65,22 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
     }
 
+    // libav's decoder would also play the MP3s, but loading it (and the filter libraries that it pulls in)
+    // costs some 25 MB and can hold up the title screen's first paint.
+    void the_music_is_decoded_without_loading_libav() {
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game;
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
+
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(mapped.contains("libgstmpg123"), "the MP3 decoder in use is not mpg123");
+        QVERIFY2(!mapped.contains("libavcodec"), "libav was loaded to decode the music");
+    }
+
     void each_sound_effect_is_heard_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("spin") << QStringLiteral("spin");
