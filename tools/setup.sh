@@ -12,7 +12,7 @@ for_tests=0
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins nlohmann-json3-dev
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-pulseaudio
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
     fonts-noto-cjk fonts-noto-color-emoji
 )
 if [ "$for_tests" = 1 ]; then
