@@ -19,9 +19,8 @@ namespace rillmint {
 
 Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
     : random_source(random ? std::move(random) : std::make_unique<SystemRandomSource>()) {
-    // The screens' large pictures decode on worker threads while the rest of the window is built.
+    // The title screen's large pictures decode on worker threads while the rest of the window is built.
     TitleScreenWidget::preload_pictures();
-    RollCreditsScreen::preload_pictures();
     setWindowTitle(QStringLiteral("Rillmint(リルミント)"));
     setGeometry(layout::kWindowX, layout::kWindowY, layout::kWindowWidth, layout::kWindowHeight);
     setWindowIcon(QIcon(QStringLiteral("images/Rillmintlogo.ico")));
@@ -53,8 +52,7 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
     setup_styles();
 
     stacked_widget->addWidget(title_screen);
-    stacked_widget->addWidget(game_screen);
-    waiting_screens = {credits_screen, achievement_screen};
+    waiting_screens = {game_screen, credits_screen, achievement_screen};
 
     setup_notification_label();
     show_title_screen();
@@ -67,28 +65,37 @@ bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
     if (watched == title_screen && event->type() == QEvent::Paint) {
         title_screen->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
+            credits_screen->preload_pictures();
             load_sound_effects();
-            attach_waiting_screens(false);
+            attach_shop_tiles();
+            attach_waiting_screens(nullptr);
         });
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 Rillmint::~Rillmint() {
-    // Screens still waiting have no parent to delete them.
+    // Screens and tiles still waiting have no parent to delete them.
     qDeleteAll(waiting_screens);
+    delete waiting_shop_tiles;
 }
 
-void Rillmint::attach_waiting_screens(bool all) {
-    do {
-        if (waiting_screens.empty()) {
-            return;
-        }
-        stacked_widget->addWidget(waiting_screens.front());
+void Rillmint::attach_waiting_screens(QWidget *through) {
+    // In stack order, so each screen keeps its place whichever is needed first.
+    while (!waiting_screens.empty()) {
+        QWidget *screen = waiting_screens.front();
+        stacked_widget->addWidget(screen);
         waiting_screens.erase(waiting_screens.begin());
-    } while (all);
-    if (!waiting_screens.empty()) {
-        QTimer::singleShot(0, this, [this] { attach_waiting_screens(false); });
+        if (through == nullptr || screen == through) {
+            break;
+        }
+    }
+    if (!waiting_screens.empty() && !attaching_scheduled) {
+        attaching_scheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            attaching_scheduled = false;
+            attach_waiting_screens(nullptr);
+        });
     }
 }
 
@@ -103,17 +110,19 @@ void Rillmint::show_title_screen() {
 }
 
 void Rillmint::show_credits_screen() {
-    attach_waiting_screens(true);
+    attach_waiting_screens(credits_screen);
     play_music(sound_files::kCreditsTrack, false);
     stacked_widget->setCurrentWidget(credits_screen);
 }
 
 void Rillmint::show_achievement_screen() {
-    attach_waiting_screens(true);
+    attach_waiting_screens(achievement_screen);
     stacked_widget->setCurrentWidget(achievement_screen);
 }
 
 void Rillmint::start_game() {
+    attach_waiting_screens(game_screen);
+    attach_shop_tiles();
     stacked_widget->setCurrentWidget(game_screen);
     reset_game();
     play_music(sound_files::kGameTrack, false);

@@ -23,6 +23,7 @@ class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QMediaPlayer;
+class QScrollArea;
 class QPropertyAnimation;
 class QPushButton;
 class QStackedWidget;
@@ -145,15 +146,24 @@ private:
     // the first sound, whichever comes first.
     void load_sound_effects();
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Adds the first screen still waiting to the stack; with `all`, every one. The staff roll and the
-    // achievement list join the stack after the title screen is first drawn (one per turn of the event
-    // loop) or when they are first shown, whichever comes first: laying them out with the window would
-    // hold up its first paint by about 100 ms.
-    void attach_waiting_screens(bool all);
+    // Adds the screens still waiting to the stack, in order, up to and including `through`, or only the
+    // first one without it. The game screen, the staff roll and the achievement list join the stack after
+    // the title screen is first drawn (one per turn of the event loop) or when they are first shown,
+    // whichever comes first: styling and laying them out with the window would hold up its first paint.
+    void attach_waiting_screens(QWidget *through);
 
+    // Puts the shop's tiles into their scroll area; runs once, after the title screen is first drawn or
+    // when the game screen is first shown. The scroll area lays its content out at once, and the tiles'
+    // texts need fonts that the title screen does not: about 20 ms before the window's first paint.
+    void attach_shop_tiles();
+
+    QScrollArea *shop_scroll_area = nullptr;
+    // The tiles' container until it joins the scroll area; it has no parent until then.
+    QWidget *waiting_shop_tiles = nullptr;
     std::vector<std::pair<QMediaPlayer *, QString>> pending_se_sources;
     // Built, but not yet in the stack, in stack order; they have no parent until they join.
     std::vector<QWidget *> waiting_screens;
+    bool attaching_scheduled = false;
     void schedule_column_stop(int col_index);
 
     std::unique_ptr<RandomSource> random_source;

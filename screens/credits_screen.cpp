@@ -71,12 +71,20 @@ QString RollCreditsScreen::credits_html() {
 }
 
 void RollCreditsScreen::preload_pictures() {
-    pictures::preload(kBackgroundPath);
+    if (!background_taken) {
+        pictures::preload(kBackgroundPath);
+    }
+}
+
+void RollCreditsScreen::take_background() {
+    if (!background_taken) {
+        _background_pixmap = pictures::take(kBackgroundPath);
+        background_taken = true;
+    }
 }
 
 RollCreditsScreen::RollCreditsScreen(Rillmint *main_window_instance, QWidget *parent)
     : QWidget(parent), main_window(main_window_instance) {
-    _background_pixmap = pictures::take(kBackgroundPath);
     setStyleSheet(kTransparentStyle);
 
     credits_label = new QLabel(this);
@@ -129,6 +137,7 @@ void RollCreditsScreen::start_animation() {
 }
 
 void RollCreditsScreen::showEvent(QShowEvent *event) {
+    take_background();
     QWidget::showEvent(event);
     QTimer::singleShot(durations::kCreditsStartDelayMs, this, [this] {
         // A roll left within the delay must not start on the hidden screen: it would finish unseen,

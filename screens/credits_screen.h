@@ -21,8 +21,9 @@ class RollCreditsScreen : public QWidget {
     Q_OBJECT
 
 public:
-    // Starts decoding the screen\'s large pictures ahead of its construction.
-    static void preload_pictures();
+    // Starts decoding the background ahead of the screen's first showing, which takes it. It is not
+    // needed for the title screen, so it waits until the title has been drawn.
+    void preload_pictures();
 
     explicit RollCreditsScreen(Rillmint *main_window_instance, QWidget *parent = nullptr);
 
@@ -46,7 +47,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void take_background();
     void finish_run();
+
+    bool background_taken = false;
 };
 
 } // namespace rillmint

@@ -35,9 +35,10 @@ ShopItemWidget::ShopItemWidget(const QString &item_name, const ShopItem &item_da
     image_label->setAlignment(Qt::AlignCenter);
     tile_layout->addWidget(image_label);
 
-    name_label = new QLabel(
-        QStringLiteral("<b>%1</b><br><small>(券%2枚)</small>").arg(item_name.toHtmlEscaped()).arg(item_data.cost),
-        this);
+    name_label = new QLabel(QStringLiteral("<b>%1</b><br><small>(券%2枚)</small>")
+                                .arg(item_name.toHtmlEscaped())
+                                .arg(item_data.cost),
+                            this);
     name_label->setAlignment(Qt::AlignCenter);
     name_label->setStyleSheet(QStringLiteral("color: #ecf0f1;"));
     tile_layout->addWidget(name_label);
@@ -81,7 +82,8 @@ void Rillmint::setup_shop_ui() {
             row += 1;
         }
     }
-    scroll_area->setWidget(content);
+    shop_scroll_area = scroll_area;
+    waiting_shop_tiles = content;
 
     selected_item_widget = nullptr;
 
@@ -100,6 +102,13 @@ void Rillmint::setup_shop_ui() {
 
     connect(purchase_button, &QPushButton::clicked, this, &Rillmint::purchase_item);
     main_layout->addWidget(panel);
+}
+
+void Rillmint::attach_shop_tiles() {
+    if (waiting_shop_tiles != nullptr) {
+        shop_scroll_area->setWidget(waiting_shop_tiles);
+        waiting_shop_tiles = nullptr;
+    }
 }
 
 void Rillmint::select_shop_item(QWidget *item_widget) {

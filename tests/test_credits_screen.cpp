@@ -257,6 +257,9 @@ private Q_SLOTS:
         GameFixture game(GameFixture::Assets::Project);
         Rillmint &window = game.window();
         RollCreditsScreen *credits = window.credits_screen;
+        // The picture is taken when the screen is first shown.
+        window.show();
+        window.show_credits_screen();
         QVERIFY(!credits->_background_pixmap.isNull());
 
         // Four coloured quarters, stretched: each quarter of the screen shows its colour.

@@ -27,7 +27,8 @@ private Q_SLOTS:
         QCOMPARE(window.geometry(), QRect(100, 100, 1100, 700));
         QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.title_screen));
         QCOMPARE(window.centralWidget(), static_cast<QWidget *>(window.stacked_widget));
-        // The staff roll and the achievement list join the stack once the title screen has been drawn.
+        // The game screen, the staff roll and the achievement list join the stack once the title screen has
+        // been drawn.
         window.show();
         QTRY_COMPARE(window.stacked_widget->count(), 4);
         QCOMPARE(window.stacked_widget->widget(0), static_cast<QWidget *>(window.title_screen));
@@ -40,26 +41,33 @@ private Q_SLOTS:
     }
 
     void a_screen_shown_before_the_first_paint_joins_the_stack_in_its_place_data() {
-        QTest::addColumn<bool>("achievements");
-        QTest::newRow("the staff roll") << false;
-        QTest::newRow("the achievement list") << true;
+        QTest::addColumn<int>("place");
+        QTest::newRow("the game screen") << 1;
+        QTest::newRow("the staff roll") << 2;
+        QTest::newRow("the achievement list") << 3;
     }
 
     void a_screen_shown_before_the_first_paint_joins_the_stack_in_its_place() {
-        QFETCH(bool, achievements);
+        QFETCH(int, place);
         GameFixture game;
         Rillmint &window = game.window();
-        QWidget *screen = achievements ? static_cast<QWidget *>(window.achievement_screen)
-                                       : static_cast<QWidget *>(window.credits_screen);
-        if (achievements) {
-            window.show_achievement_screen();
-        } else {
+        QWidget *const screens[] = {window.title_screen, window.game_screen, window.credits_screen,
+                                    window.achievement_screen};
+        if (place == 1) {
+            window.start_game();
+        } else if (place == 2) {
             window.show_credits_screen();
+        } else {
+            window.show_achievement_screen();
         }
-        QCOMPARE(game.current_screen(), screen);
-        QCOMPARE(window.stacked_widget->count(), 4);
-        QCOMPARE(window.stacked_widget->indexOf(screen), achievements ? 3 : 2);
-        QCOMPARE(screen->window(), static_cast<QWidget *>(&window));
+        QCOMPARE(game.current_screen(), screens[place]);
+        QCOMPARE(window.stacked_widget->indexOf(screens[place]), place);
+        QCOMPARE(screens[place]->window(), static_cast<QWidget *>(&window));
+        // The rest follow, each in its place.
+        QTRY_COMPARE(window.stacked_widget->count(), 4);
+        for (int index = 0; index < 4; ++index) {
+            QCOMPARE(window.stacked_widget->widget(index), screens[index]);
+        }
     }
 
     void construction_fixes_the_starting_constants_and_tables() {
@@ -97,7 +105,8 @@ private Q_SLOTS:
         QCOMPARE(answers.seen().size(), std::size_t(1));
         const SeenDialog &asked = answers.seen().front();
         QCOMPARE(asked.title, QStringLiteral("確認"));
-        QCOMPARE(asked.text, QStringLiteral("タイトル画面に戻りますか？\n（現在のゲームの進捗は失われます）"));
+        QCOMPARE(asked.text,
+                 QStringLiteral("タイトル画面に戻りますか？\n（現在のゲームの進捗は失われます）"));
         QCOMPARE(asked.icon, QMessageBox::Question);
         QCOMPARE(asked.default_button, QStringLiteral("No"));
         QCOMPARE(game.current_screen(), window.game_screen);
@@ -158,7 +167,8 @@ private Q_SLOTS:
         window.show();
         window.start_game();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *grid = qobject_cast<QGridLayout *>(window.grid_labels[0][0]->parentWidget()->layout()->itemAt(1)->layout());
+        auto *grid = qobject_cast<QGridLayout *>(
+            window.grid_labels[0][0]->parentWidget()->layout()->itemAt(1)->layout());
         QVERIFY(grid != nullptr);
         QCOMPARE(grid->spacing(), 10);
         QCOMPARE(grid->count(), 15);
@@ -169,7 +179,8 @@ private Q_SLOTS:
                 QCOMPARE(cell->size(), QSize(100, 100));
                 QCOMPARE(cell->alignment(), Qt::AlignCenter);
                 if (row > 0) {
-                    // The 700 px window squeezes the rows a little below the 10 px spacing; they never overlap.
+                    // The 700 px window squeezes the rows a little below the 10 px spacing; they never
+                    // overlap.
                     QVERIFY(cell->y() - window.grid_labels[row - 1][column]->y() >= 100);
                 }
                 if (column > 0) {
@@ -200,18 +211,21 @@ private Q_SLOTS:
     void the_win_style_differs_from_the_base_style_only_in_the_symbol_colour() {
         GameFixture game;
         Rillmint &window = game.window();
-        QCOMPARE(window.base_reel_style,
-                 QStringLiteral("QLabel { background-color: #ecf0f1; color: #2c3e50; font-family: 'Segoe UI Symbol'; "
-                                "font-size: 50px; font-weight: bold; border: 2px solid #34495e; border-radius: 10px; }"));
+        QCOMPARE(
+            window.base_reel_style,
+            QStringLiteral(
+                "QLabel { background-color: #ecf0f1; color: #2c3e50; font-family: 'Segoe UI Symbol'; "
+                "font-size: 50px; font-weight: bold; border: 2px solid #34495e; border-radius: 10px; }"));
         QString expected = window.base_reel_style;
         expected.replace(QStringLiteral("color: #2c3e50;"), QStringLiteral("color: #e74c3c;"));
         QCOMPARE(window.win_reel_style, expected);
         QVERIFY(window.win_reel_style.contains(QStringLiteral("background-color: #ecf0f1;")));
-        QCOMPARE(window.styleSheet(),
-                 QStringLiteral("QMainWindow, QWidget { background-color: #2c3e50; } QLabel { color: #ecf0f1; "
-                                "font-size: 14px; } QPushButton { background-color: #e74c3c; color: white; "
-                                "font-size: 16px; font-weight: bold; padding: 10px; border-radius: 5px; } "
-                                "QPushButton:disabled { background-color: #95a5a6; }"));
+        QCOMPARE(
+            window.styleSheet(),
+            QStringLiteral("QMainWindow, QWidget { background-color: #2c3e50; } QLabel { color: #ecf0f1; "
+                           "font-size: 14px; } QPushButton { background-color: #e74c3c; color: white; "
+                           "font-size: 16px; font-weight: bold; padding: 10px; border-radius: 5px; } "
+                           "QPushButton:disabled { background-color: #95a5a6; }"));
     }
 
     void the_slot_panel_reads_top_to_bottom_with_its_navigation_buttons() {
@@ -242,7 +256,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.start_game();
         const QStringList texts = {QStringLiteral("Spinning..."), QStringLiteral("残念！また挑戦してね"),
-                                   QStringLiteral("Spinning..."), QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！")};
+                                   QStringLiteral("Spinning..."),
+                                   QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！")};
         // The first round lays the new game screen out; from then on nothing may move.
         for (const QString &text : texts) {
             window.result_label->setText(text);
@@ -289,8 +304,8 @@ private Q_SLOTS:
         effects.insert_or_assign(effect_id::path_of_dawn, true);
         effects.insert_or_assign(effect_id::corruption, DurationRecord{10});
         effects.insert_or_assign(effect_id::thinking_transistor, DurationRecord{1});
-        QCOMPARE(effects.keys(), (std::vector<QString>{effect_id::thinking_transistor, effect_id::path_of_dawn,
-                                                       effect_id::corruption}));
+        QCOMPARE(effects.keys(), (std::vector<QString>{effect_id::thinking_transistor,
+                                                       effect_id::path_of_dawn, effect_id::corruption}));
         QCOMPARE(std::get<DurationRecord>(*effects.find(effect_id::thinking_transistor)).duration, 1);
 
         QVERIFY(effects.erase(effect_id::thinking_transistor));
@@ -313,17 +328,31 @@ private Q_SLOTS:
         QFETCH(int, asked);
         ScriptedRandomSource source;
         switch (scripted) {
-        case 0: source.then_fraction(0.5); break;
-        case 1: source.then_integer(0, 4, 1); break;
-        case 3: source.then_choice(5, 2); break;
-        default: break;
+        case 0:
+            source.then_fraction(0.5);
+            break;
+        case 1:
+            source.then_integer(0, 4, 1);
+            break;
+        case 3:
+            source.then_choice(5, 2);
+            break;
+        default:
+            break;
         }
         QEXPECT_FAIL("", "the draw does not match the script", Continue);
         switch (asked) {
-        case 0: source.fraction(); break;
-        case 1: source.integer(0, 4); break;
-        case 2: source.integer(0, 2); break;
-        default: break;
+        case 0:
+            source.fraction();
+            break;
+        case 1:
+            source.integer(0, 4);
+            break;
+        case 2:
+            source.integer(0, 2);
+            break;
+        default:
+            break;
         }
         QCOMPARE(source.mismatches().size(), 1);
     }
