@@ -67,7 +67,6 @@ bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
         QTimer::singleShot(0, this, [this] {
             credits_screen->preload_pictures();
             load_sound_effects();
-            attach_shop_tiles();
             attach_waiting_screens(nullptr);
         });
     }
@@ -86,6 +85,9 @@ void Rillmint::attach_waiting_screens(QWidget *through) {
         QWidget *screen = waiting_screens.front();
         stacked_widget->addWidget(screen);
         waiting_screens.erase(waiting_screens.begin());
+        if (screen == game_screen) {
+            attach_shop_tiles();
+        }
         if (through == nullptr || screen == through) {
             break;
         }
@@ -122,7 +124,6 @@ void Rillmint::show_achievement_screen() {
 
 void Rillmint::start_game() {
     attach_waiting_screens(game_screen);
-    attach_shop_tiles();
     stacked_widget->setCurrentWidget(game_screen);
     reset_game();
     play_music(sound_files::kGameTrack, false);

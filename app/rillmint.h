@@ -152,9 +152,9 @@ private:
     // whichever comes first: styling and laying them out with the window would hold up its first paint.
     void attach_waiting_screens(QWidget *through);
 
-    // Puts the shop's tiles into their scroll area; runs once, after the title screen is first drawn or
-    // when the game screen is first shown. The scroll area lays its content out at once, and the tiles'
-    // texts need fonts that the title screen does not: about 20 ms before the window's first paint.
+    // Puts the shop's tiles into their scroll area when the game screen joins the stack. The scroll area
+    // lays its content out at once, and the tiles' texts need fonts that the title screen does not: about
+    // 20 ms before the window's first paint.
     void attach_shop_tiles();
 
     QScrollArea *shop_scroll_area = nullptr;

@@ -15,8 +15,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <algorithm>
-
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QMainWindow window;
@@ -58,8 +56,6 @@ int main(int argc, char *argv[]) {
     window.show();
     const int status = app.exec();
     if (stall_seconds > 0) {
-        QTextStream out(stdout);
-        out.flush();
         probe.log.print(stdout);
     }
     return status;

@@ -41,7 +41,7 @@ int print_own_stalls(const char *machine_path, const char *program_path) {
         }
         const long long own = end - start - shared;
         worst_own = std::max(worst_own, own);
-        worst_over_8ms += own > 8000000 ? 1 : 0;
+        worst_over_8ms += own > bench::frame_budget_ns ? 1 : 0;
     }
     std::printf("worst_own_stall_ms %.2f\nown_stalls_over_8ms %ld\n", worst_own / 1e6, worst_over_8ms);
     return 0;

@@ -9,10 +9,14 @@
 
 namespace bench {
 
-inline long long monotonic_ns() {
+inline long long clock_ns(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+inline long long monotonic_ns() {
+    return clock_ns(CLOCK_MONOTONIC);
 }
 
 // Timer lateness: a tick due every 5 ms, and every moment the event loop could not run it on time. The
@@ -20,6 +24,8 @@ inline long long monotonic_ns() {
 // a plain sleeping process (bench_sleeper) saw at the same moments on the same machine.
 constexpr long long probe_period_ns = 5000000;
 constexpr long long reported_stall_ns = 1000000;
+// A stall longer than this misses a 60 Hz frame.
+constexpr long long frame_budget_ns = 8000000;
 
 struct StallLog {
     std::vector<long long> lateness_ns;                  // one per tick
@@ -41,8 +47,8 @@ struct StallLog {
             return sorted.empty() ? 0LL
                                   : sorted[std::min(sorted.size() - 1, size_t(fraction * sorted.size()))];
         };
-        const auto over_8ms =
-            std::count_if(sorted.begin(), sorted.end(), [](long long late) { return late > 8000000; });
+        const auto over_8ms = std::count_if(sorted.begin(), sorted.end(),
+                                            [](long long late) { return late > frame_budget_ns; });
         std::fprintf(out, "ticks %zu\nworst_stall_ms %.2f\np999_stall_ms %.2f\nstalls_over_8ms %ld\n",
                      sorted.size(), (sorted.empty() ? 0 : sorted.back()) / 1e6, at(0.999) / 1e6,
                      long(over_8ms));
