@@ -34,6 +34,8 @@ namespace rillmint {
 class AchievementManager;
 class AchievementScreen;
 class RollCreditsScreen;
+class SoundEffect;
+class SoundEffectOutput;
 class ShopItemWidget;
 class TitleScreenWidget;
 
@@ -132,8 +134,9 @@ public:
     // Audio.
     QMediaPlayer *bgm_player = nullptr;
     QAudioOutput *bgm_audio_output = nullptr;
-    OrderedMap<QString, QMediaPlayer *> se_players;
-    QList<QAudioOutput *> se_audio_outputs;
+    // The sound effects by name, in the order "spin", "win", "buy"; they play through se_output.
+    OrderedMap<QString, SoundEffect *> se_players;
+    SoundEffectOutput *se_output = nullptr;
 
     // Achievement pop-up.
     QLabel *notification_label = nullptr;
@@ -142,8 +145,8 @@ public:
 
 private:
     void play_music(const QString &file_name, bool loop_forever);
-    // Gives the sound-effect players their files; runs once, after the title screen is first drawn or at
-    // the first sound, whichever comes first.
+    // Decodes the sound effects and opens their streams; after the title screen is first drawn, or at the
+    // first sound if that comes first.
     void load_sound_effects();
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Adds the screens still waiting to the stack, in order, up to and including `through`, or only the
@@ -160,7 +163,6 @@ private:
     QScrollArea *shop_scroll_area = nullptr;
     // The tiles' container until it joins the scroll area; it has no parent until then.
     QWidget *waiting_shop_tiles = nullptr;
-    std::vector<std::pair<QMediaPlayer *, QString>> pending_se_sources;
     // Built, but not yet in the stack, in stack order; they have no parent until they join.
     std::vector<QWidget *> waiting_screens;
     bool attaching_scheduled = false;

@@ -1,5 +1,6 @@
 // Background music and the three sound effects.
 #include "app/rillmint.h"
+#include "audio/sound_effect.h"
 #include "audio/sound_files.h"
 
 #include <QAudioOutput>
@@ -40,21 +41,18 @@ void Rillmint::setup_audio() {
     bgm_audio_output = new QAudioOutput(this);
     bgm_player->setAudioOutput(bgm_audio_output);
 
+    // The effects get a low-latency path of their own: a media player that has sat idle for a few seconds
+    // starts late or not at all. Each is decoded, and its stream opened, once the title screen is drawn.
+    se_output = new SoundEffectOutput(this);
     se_players = {};
-    se_audio_outputs.clear();
     const std::pair<QString, QString> effects[] = {
         {QStringLiteral("spin"), sound_files::kSpin},
         {QStringLiteral("win"), sound_files::kWin},
         {QStringLiteral("buy"), sound_files::kBuy},
     };
     for (const auto &[name, file_name] : effects) {
-        auto *player = new QMediaPlayer(this);
-        auto *output = new QAudioOutput(this);
-        player->setAudioOutput(output);
-        // Each source takes a decoder pipeline to prepare; that waits until the title screen is drawn.
-        pending_se_sources.emplace_back(player, file_name);
-        se_players.insert_or_assign(name, player);
-        se_audio_outputs.append(output);
+        se_players.insert_or_assign(
+            name, new SoundEffect(QDir(sound_files::kFolder).filePath(file_name), se_output));
     }
 
     set_bgm_volume(audio_levels::kInitialBgmVolume);
@@ -62,10 +60,9 @@ void Rillmint::setup_audio() {
 }
 
 void Rillmint::load_sound_effects() {
-    for (const auto &[player, file_name] : pending_se_sources) {
-        player->setSource(sound_url(file_name));
+    for (const auto &[name, effect] : se_players) {
+        effect->load();
     }
-    pending_se_sources.clear();
 }
 
 void Rillmint::set_bgm_volume(int value) {
@@ -79,25 +76,18 @@ void Rillmint::set_se_volume(int value) {
     if (se_players.empty()) {
         return;
     }
-    for (const auto &[name, player] : se_players) {
-        if (QAudioOutput *output = player->audioOutput()) {
-            output->setVolume(static_cast<float>(value / 100.0));
-        }
+    for (const auto &[name, effect] : se_players) {
+        effect->set_volume(static_cast<float>(value / 100.0));
     }
 }
 
 void Rillmint::play_se(const QString &name) {
-    QMediaPlayer *const *player = se_players.find(name);
-    if (player == nullptr) {
+    SoundEffect *const *effect = se_players.find(name);
+    if (effect == nullptr) {
         return;
     }
-    load_sound_effects();
-    if ((*player)->playbackState() == QMediaPlayer::PlayingState) {
-        // Restart from the beginning rather than start a second copy.
-        (*player)->setPosition(0);
-    } else {
-        (*player)->play();
-    }
+    // Restarts the effect from its beginning if it still sounds, rather than start a second copy.
+    (*effect)->play();
 }
 
 void Rillmint::play_music(const QString &file_name, bool loop_forever) {

@@ -55,6 +55,11 @@ inline constexpr int kPopupSlideMs = 500;
 inline constexpr int kPopupRestMs = 3000;
 inline constexpr int kCreditsStartDelayMs = 10;
 inline constexpr int kCreditsScrollMs = 30000;
+// Each sound effect's stream holds this much ahead of what is heard: enough to ride out a busy moment of
+// the machine, and the most that a restarted effect waits behind what it already handed over.
+inline constexpr int kEffectStreamBufferMs = 50;
+// How often a sounding effect's stream is topped up.
+inline constexpr int kEffectFeedIntervalMs = 10;
 } // namespace durations
 
 namespace layout {

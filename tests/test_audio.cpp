@@ -1,4 +1,5 @@
 // Music and sound effects: what is heard, the players' states through the screens, the volumes.
+#include "audio/sound_effect.h"
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
 #include "screens/instructions_dialog.h"
@@ -32,9 +33,37 @@ bool playing(const QMediaPlayer *player) {
     return player->playbackState() == QMediaPlayer::PlayingState;
 }
 
-int media_player_count(const Rillmint &window) {
-    return static_cast<int>(window.findChildren<QMediaPlayer *>().size());
+SoundEffect *effect(Rillmint &window, const QString &name) {
+    return *window.se_players.find(name);
 }
+
+QString effect_file(const QString &name) {
+    if (name == QLatin1String("spin")) {
+        return sound_files::kSpin;
+    }
+    return name == QLatin1String("win") ? sound_files::kWin : sound_files::kBuy;
+}
+
+constexpr qint64 kMs = 1'000'000;
+// A sound effect must be heard this soon after it is asked for.
+constexpr double kOnTimeMs = 100.0;
+// The null sink hands a few milliseconds of samples over ahead of the clock, so a sound that starts at once
+// can seem to begin a hair before it was asked for.
+constexpr double kClockSlackMs = 10.0;
+
+bool on_time(double latency_ms) {
+    return latency_ms >= -kClockSlackMs && latency_ms <= kOnTimeMs;
+}
+
+// Milliseconds from `asked_ns` to the first sound heard within `within_ms`, or below -kClockSlackMs if none.
+double first_sound_after(SoundRecorder &recorder, qint64 asked_ns, int within_ms) {
+    const qint64 slack_ns = static_cast<qint64>(kClockSlackMs * kMs);
+    const double from_slack = recorder.first_sound_ms(asked_ns - slack_ns, asked_ns + within_ms * kMs);
+    return from_slack < 0.0 ? -2 * kClockSlackMs : from_slack - kClockSlackMs;
+}
+// How long the game sits idle before a sound: a media player that has held its file this long plays late
+// or not at all.
+constexpr int kIdleMs = 6000;
 } // namespace
 
 // Tests that need sound to flow skip, with the reason, where no PulseAudio server answers.
@@ -81,25 +110,174 @@ private Q_SLOTS:
         QVERIFY2(!mapped.contains("libavcodec"), "libav was loaded to decode the music");
     }
 
-    void each_sound_effect_is_heard_data() {
+    void each_sound_effect_is_heard_on_time_after_the_game_sat_idle_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("spin") << QStringLiteral("spin");
         QTest::newRow("win") << QStringLiteral("win");
         QTest::newRow("buy") << QStringLiteral("buy");
     }
 
-    void each_sound_effect_is_heard() {
+    // The game's own sound files, each started after the game has sat idle for seconds with its effects
+    // loaded: the first audible sample must reach the speakers at once, every time.
+    void each_sound_effect_is_heard_on_time_after_the_game_sat_idle() {
         QFETCH(QString, name);
         SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game;
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        QVERIFY(game.effects_ready());
         game->bgm_player->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).silent(), kHearTimeoutMs);
-
+        QTest::qWait(kIdleMs);
         recorder.restart();
-        game->play_se(name);
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.level().heard(), kHearTimeoutMs);
+        QVERIFY(recorder.level().silent());
+
+        for (int round = 0; round < 2; ++round) {
+            const qint64 asked = SoundRecorder::clock_ns();
+            game->play_se(name);
+            const double latency_ms = first_sound_after(recorder, asked, 1000);
+            QVERIFY2(
+                on_time(latency_ms),
+                qPrintable(QStringLiteral("round %1: first heard after %2 ms").arg(round).arg(latency_ms)));
+            QTest::qWait(kIdleMs);
+        }
+    }
+
+    void twenty_effects_in_quick_succession_are_all_heard_on_time() {
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game(SoundGame::Sounds::Tones);
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        QVERIFY(game.effects_ready());
+        game->bgm_player->stop();
+        QTest::qWait(1000);
+        recorder.restart();
+
+        // Each tone lasts 40 ms, so every one of them starts after a stretch of silence.
+        const QString names[] = {QStringLiteral("spin"), QStringLiteral("win"), QStringLiteral("buy")};
+        std::vector<qint64> asked;
+        for (int i = 0; i < 20; ++i) {
+            asked.push_back(SoundRecorder::clock_ns());
+            game->play_se(names[i % 3]);
+            QTest::qWait(120);
+        }
+        const qint64 origin = asked.front() - static_cast<qint64>(kClockSlackMs * kMs);
+        const std::vector<double> onsets = recorder.onsets_ms(origin, asked.back() + 500 * kMs, 30);
+        QStringList heard;
+        for (double onset : onsets) {
+            heard.append(QString::number(onset, 'f', 1));
+        }
+        QStringList requested;
+        for (qint64 at : asked) {
+            requested.append(QString::number(static_cast<double>(at - origin) / 1e6, 'f', 1));
+        }
+        QVERIFY2(onsets.size() == asked.size(),
+                 qPrintable(QStringLiteral("asked at %1 ms; heard from %2 ms")
+                                .arg(requested.join(QLatin1Char(' ')), heard.join(QLatin1Char(' ')))));
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            const double latency_ms = onsets[i] - static_cast<double>(asked[i] - origin) / 1e6;
+            QVERIFY2(on_time(latency_ms),
+                     qPrintable(QStringLiteral("sound %1 heard after %2 ms").arg(i).arg(latency_ms)));
+        }
+    }
+
+    void spin_and_win_asked_for_together_are_both_heard() {
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game(SoundGame::Sounds::Tones);
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        QVERIFY(game.effects_ready());
+        game->bgm_player->stop();
+        QTest::qWait(500);
+        recorder.restart();
+
+        const qint64 asked = SoundRecorder::clock_ns();
+        game->play_se(QStringLiteral("spin"));
+        game->play_se(QStringLiteral("win"));
+        const double start_ms = first_sound_after(recorder, asked, 1000);
+        QVERIFY2(on_time(start_ms), qPrintable(QString::number(start_ms)));
+        const qint64 from = asked + static_cast<qint64>(start_ms * kMs);
+        const qint64 to = from + SoundGame::kEffectToneMs * kMs;
+        const double spin = recorder.tone_amplitude(SoundGame::kToneHz.at(sound_files::kSpin), from, to);
+        const double win = recorder.tone_amplitude(SoundGame::kToneHz.at(sound_files::kWin), from, to);
+        const double buy = recorder.tone_amplitude(SoundGame::kToneHz.at(sound_files::kBuy), from, to);
+        // Each tone is written at half of full scale.
+        QVERIFY2(spin > 0.3 && win > 0.3 && buy < 0.05,
+                 qPrintable(QStringLiteral("spin %1, win %2, buy %3").arg(spin).arg(win).arg(buy)));
+    }
+
+    void a_second_play_restarts_the_effect_from_its_beginning_without_a_second_copy() {
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game(SoundGame::Sounds::Tones);
+        // A second long, rising tone: its level tells how far into the sound the speakers are.
+        QVERIFY(write_tone(
+            QDir(game.directory()).filePath(sound_files::kFolder + QLatin1Char('/') + sound_files::kWin),
+            SoundGame::kToneHz.at(sound_files::kWin), 1000, 0.1, 0.7));
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        QVERIFY(game.effects_ready());
+        game->bgm_player->stop();
+        QTest::qWait(500);
+        recorder.restart();
+
+        const qint64 first = SoundRecorder::clock_ns();
+        game->play_se(QStringLiteral("win"));
+        QTest::qWait(600);
+        QVERIFY(effect(game.window(), QStringLiteral("win"))->is_playing());
+        const qint64 second = SoundRecorder::clock_ns();
+        game->play_se(QStringLiteral("win"));
+
+        // Loud near the end of the first play, quiet again soon after the second: it began anew, and
+        // nothing of the first play goes on beside it.
+        const SoundLevel before = recorder.level_between(second - 100 * kMs, second);
+        const SoundLevel after = recorder.level_between(second + 150 * kMs, second + 250 * kMs);
+        QVERIFY2(before.peak > 0.45, qPrintable(QString::number(before.peak)));
+        QVERIFY2(after.peak < 0.3, qPrintable(QString::number(after.peak)));
+        // It plays to its end once, counted from the second request.
+        QVERIFY(recorder.level_between(first + 1100 * kMs, second + 900 * kMs).heard());
+        QVERIFY(recorder.level_between(second + 1200 * kMs, second + 1500 * kMs).silent());
+        QCOMPARE(game->se_players.size(), 3);
+    }
+
+    void the_effects_slider_sets_the_level_of_every_effect_and_the_music_slider_none() {
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game(SoundGame::Sounds::Tones);
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        QVERIFY(game.effects_ready());
+        game->bgm_player->stop();
+        QTest::qWait(500);
+        recorder.restart();
+
+        const auto peak_of = [&](const QString &name) {
+            const qint64 asked = SoundRecorder::clock_ns();
+            game->play_se(name);
+            const double peak = recorder.level_between(asked, asked + 250 * kMs).peak;
+            QTest::qWait(100);
+            return peak;
+        };
+        QSlider *effects_slider = game->title_screen->se_volume_slider;
+        QSlider *music_slider = game->title_screen->bgm_volume_slider;
+        for (const QString &name : {QStringLiteral("spin"), QStringLiteral("win"), QStringLiteral("buy")}) {
+            effects_slider->setValue(100);
+            music_slider->setValue(50);
+            const double full = peak_of(name);
+            QVERIFY2(full > 0.4, qPrintable(QStringLiteral("%1 at 100: %2").arg(name).arg(full)));
+            music_slider->setValue(0);
+            const double without_music = peak_of(name);
+            QVERIFY2(std::abs(without_music - full) < 0.05 * full,
+                     qPrintable(QStringLiteral("%1 with the music at 0: %2 against %3")
+                                    .arg(name)
+                                    .arg(without_music)
+                                    .arg(full)));
+            effects_slider->setValue(50);
+            const double half = peak_of(name);
+            QVERIFY2(std::abs(half / full - 0.5) < 0.05,
+                     qPrintable(QStringLiteral("%1 at 50: %2 against %3").arg(name).arg(half).arg(full)));
+            effects_slider->setValue(0);
+            const qint64 asked = SoundRecorder::clock_ns();
+            game->play_se(name);
+            QVERIFY2(recorder.level_between(asked, asked + 250 * kMs).silent(), qPrintable(name));
+        }
     }
 
     void the_music_slider_at_zero_silences_the_track_while_it_runs_on() {
@@ -137,81 +315,44 @@ private Q_SLOTS:
     void an_unknown_sound_name_plays_nothing() {
         QFETCH(QString, name);
         SoundGame game;
-        const int players = media_player_count(game.window());
         game->play_se(name);
         for (const auto &[sound, player] : game->se_players) {
-            QVERIFY2(!playing(player), qPrintable(sound));
+            QVERIFY2(!player->is_playing(), qPrintable(sound));
+            QCOMPARE(player->status(), SoundEffect::Status::NotLoaded);
         }
-        QCOMPARE(media_player_count(game.window()), players);
         QCOMPARE(game->se_players.keys(), (std::vector<QString>{QStringLiteral("spin"), QStringLiteral("win"),
                                                                 QStringLiteral("buy")}));
-    }
-
-    void a_second_win_restarts_the_same_player_from_its_beginning() {
-        SKIP_WITHOUT_SOUND_SERVER();
-        SoundGame game;
-        QMediaPlayer *win = *game->se_players.find(QStringLiteral("win"));
-        const int players = media_player_count(game.window());
-
-        game->play_se(QStringLiteral("win"));
-        QTRY_VERIFY_WITH_TIMEOUT(win->position() >= 400, kHearTimeoutMs);
-        QVERIFY(playing(win));
-        game->play_se(QStringLiteral("win"));
-        QTRY_VERIFY_WITH_TIMEOUT(win->position() < 300, 1000);
-        QVERIFY(playing(win));
-        QCOMPARE(media_player_count(game.window()), players);
-        QCOMPARE(game->se_players.size(), 3);
-    }
-
-    void different_sound_effects_sound_together() {
-        SKIP_WITHOUT_SOUND_SERVER();
-        SoundGame game;
-        game->play_se(QStringLiteral("win"));
-        game->play_se(QStringLiteral("buy"));
-        QTRY_VERIFY_WITH_TIMEOUT(playing(*game->se_players.find(QStringLiteral("win"))), kHearTimeoutMs);
-        QVERIFY(playing(*game->se_players.find(QStringLiteral("buy"))));
-    }
-
-    void a_sound_effect_that_ended_plays_again_on_the_next_request() {
-        SKIP_WITHOUT_SOUND_SERVER();
-        SoundGame game;
-        QMediaPlayer *spin = *game->se_players.find(QStringLiteral("spin"));
-        game->play_se(QStringLiteral("spin"));
-        QTRY_COMPARE_WITH_TIMEOUT(spin->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
-        game->play_se(QStringLiteral("spin"));
-        QTRY_VERIFY_WITH_TIMEOUT(playing(spin), kHearTimeoutMs);
     }
 
     void the_outputs_start_at_half_music_and_full_effects() {
         SoundGame game;
         QCOMPARE(game->bgm_audio_output->volume(), 0.5f);
-        QCOMPARE(game->se_audio_outputs.size(), 3);
-        int index = 0;
+        QCOMPARE(game->se_players.size(), 3);
         for (const auto &[sound, player] : game->se_players) {
-            QCOMPARE(player->audioOutput(), game->se_audio_outputs[index]);
-            QCOMPARE(game->se_audio_outputs[index]->volume(), 1.0f);
-            index += 1;
+            QCOMPARE(player->volume(), 1.0f);
+            QCOMPARE(player->file_path(), sound_files::kFolder + QLatin1Char('/') + effect_file(sound));
         }
     }
 
-    void the_sound_effects_get_their_files_once_the_title_screen_is_drawn() {
+    void the_sound_effects_load_once_the_title_screen_is_drawn() {
         SoundGame game;
-        QMediaPlayer *spin = *game->se_players.find(QStringLiteral("spin"));
-        QVERIFY(spin->source().isEmpty());
-        game->show();
-        QTRY_COMPARE(source_file(spin), sound_files::kSpin);
-        QCOMPARE(source_file(*game->se_players.find(QStringLiteral("win"))), sound_files::kWin);
-        QCOMPARE(source_file(*game->se_players.find(QStringLiteral("buy"))), sound_files::kBuy);
+        for (const auto &[sound, player] : game->se_players) {
+            QCOMPARE(player->status(), SoundEffect::Status::NotLoaded);
+        }
+        QVERIFY(game.effects_ready());
     }
 
     void a_sound_requested_before_the_title_screen_is_drawn_still_plays() {
         SKIP_WITHOUT_SOUND_SERVER();
-        SoundGame game;
-        QMediaPlayer *win = *game->se_players.find(QStringLiteral("win"));
+        SoundGame game(SoundGame::Sounds::Tones);
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        game->bgm_player->stop();
+        QTest::qWait(300);
+        const qint64 asked = SoundRecorder::clock_ns();
         game->play_se(QStringLiteral("win"));
-        QCOMPARE(source_file(win), sound_files::kWin);
-        QCOMPARE(source_file(*game->se_players.find(QStringLiteral("buy"))), sound_files::kBuy);
-        QTRY_VERIFY_WITH_TIMEOUT(playing(win), kHearTimeoutMs);
+        QVERIFY(first_sound_after(recorder, asked, 3000) >= -kClockSlackMs);
+        QCOMPARE(effect(game.window(), QStringLiteral("win"))->status(), SoundEffect::Status::Ready);
     }
 
     void the_title_track_plays_on_behind_the_achievement_list_and_the_instructions() {
@@ -332,15 +473,28 @@ private Q_SLOTS:
         {
             Rillmint window(
                 std::make_unique<ScriptedRandomSource>(ScriptedRandomSource::WhenExhausted::DrawFreely));
-            window.play_se(QStringLiteral("spin"));
-            window.play_se(QStringLiteral("win"));
+            for (const QString &name :
+                 {QStringLiteral("spin"), QStringLiteral("win"), QStringLiteral("buy")}) {
+                window.play_se(name);
+            }
             window.start_game();
             window.show_credits_screen();
             window.show_title_screen();
             QTRY_COMPARE_WITH_TIMEOUT(window.bgm_player->mediaStatus(), QMediaPlayer::InvalidMedia,
                                       kHearTimeoutMs);
-            QTRY_COMPARE_WITH_TIMEOUT((*window.se_players.find(QStringLiteral("spin")))->mediaStatus(),
-                                      QMediaPlayer::InvalidMedia, kHearTimeoutMs);
+            for (const auto &[sound, player] : window.se_players) {
+                QTRY_COMPARE_WITH_TIMEOUT(player->status(), SoundEffect::Status::Failed, kHearTimeoutMs);
+            }
+            if (SoundRecorder::unavailable_reason().isEmpty()) {
+                SoundRecorder recorder;
+                QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+                recorder.restart();
+                for (const QString &name :
+                     {QStringLiteral("spin"), QStringLiteral("win"), QStringLiteral("buy")}) {
+                    window.play_se(name);
+                }
+                QVERIFY(recorder.record_for(500).silent());
+            }
             QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
             window.start_game();
             window.start_spin();

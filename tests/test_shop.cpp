@@ -1,6 +1,7 @@
 // The shop as the player uses it: selecting tiles, buying with tickets, and what each purchase changes.
 #include "achievements/achievement_manager.h"
 #include "app/rillmint.h"
+#include "audio/sound_effect.h"
 #include "screens/credits_screen.h"
 #include "screens/shop_item_widget.h"
 #include "tests/support/dialogs.h"
@@ -226,13 +227,14 @@ private Q_SLOTS:
         GameFixture game(GameFixture::Assets::Project, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = game.window();
         window.start_game();
-        QMediaPlayer *buy_sound = *window.se_players.find(QStringLiteral("buy"));
+        SoundEffect *buy_sound = *window.se_players.find(QStringLiteral("buy"));
         window.tickets = 1;
         buy(window, "暁の途");
-        QCOMPARE(buy_sound->playbackState(), QMediaPlayer::StoppedState);
+        QVERIFY(!buy_sound->is_playing());
+        QCOMPARE(buy_sound->status(), SoundEffect::Status::NotLoaded);
         window.tickets = 2;
         window.purchase_button->click();
-        QTRY_COMPARE(buy_sound->playbackState(), QMediaPlayer::PlayingState);
+        QTRY_VERIFY(buy_sound->is_playing());
     }
 
     void buying_a_running_effect_again_restarts_it_in_place() {

@@ -1,5 +1,6 @@
 // The title screen: layout, logo, buttons, volume sliders and the stretched background.
 #include "achievements/achievement_screen.h"
+#include "audio/sound_effect.h"
 #include "screens/credits_screen.h"
 #include "screens/instructions_dialog.h"
 #include "screens/title_screen.h"
@@ -53,7 +54,7 @@ QPushButton *title_button(Rillmint &window, const QString &text) {
 QList<float> effect_volumes(Rillmint &window) {
     QList<float> volumes;
     for (const auto &[name, player] : window.se_players) {
-        volumes.append(player->audioOutput()->volume());
+        volumes.append(player->volume());
     }
     return volumes;
 }
