@@ -91,6 +91,11 @@ void Rillmint::play_se(const QString &name) {
 }
 
 void Rillmint::play_music(const QString &file_name, bool loop_forever) {
+    if (bgm_player->playbackState() == QMediaPlayer::StoppedState) {
+        // A player stopped for a while (the silent game-over dialog) and given a new track can start it
+        // seconds late, or not at all; letting go of the old track first makes it build its pipeline anew.
+        bgm_player->setSource(QUrl());
+    }
     bgm_player->setSource(sound_url(file_name));
     if (loop_forever) {
         bgm_player->setLoops(QMediaPlayer::Infinite);

@@ -8,11 +8,13 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/sound_recorder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QAudioOutput>
 #include <QDir>
 #include <QFile>
 #include <QMediaPlayer>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
@@ -50,6 +52,9 @@ constexpr double kOnTimeMs = 100.0;
 // The null sink hands a few milliseconds of samples over ahead of the clock, so a sound that starts at once
 // can seem to begin a hair before it was asked for.
 constexpr double kClockSlackMs = 10.0;
+
+// A track needs its decoding pipeline built first, so the music has a little longer.
+constexpr double kMusicOnTimeMs = 300.0;
 
 bool on_time(double latency_ms) {
     return latency_ms >= -kClockSlackMs && latency_ms <= kOnTimeMs;
@@ -415,6 +420,60 @@ private Q_SLOTS:
         QCOMPARE(game->stacked_widget->currentWidget(), static_cast<QWidget *>(window.credits_screen));
         QCOMPARE(source_file(window.bgm_player), sound_files::kCreditsTrack);
         QTRY_VERIFY_WITH_TIMEOUT(playing(window.bgm_player), kHearTimeoutMs);
+    }
+
+    void the_music_starts_on_time_after_a_long_time_on_another_screen_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("the title after the staff roll") << QStringLiteral("credits");
+        QTest::newRow("a new game after the game-over dialog") << QStringLiteral("retry");
+        QTest::newRow("the title after a long game") << QStringLiteral("game");
+    }
+
+    // Each screen's test track is a tone of its own, so the new track is told from the one before by pitch.
+    void the_music_starts_on_time_after_a_long_time_on_another_screen() {
+        QFETCH(QString, way);
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game(SoundGame::Sounds::Tones);
+        Rillmint &window = game.window();
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(playing(window.bgm_player), kHearTimeoutMs);
+        qint64 asked = 0;
+        QString started_track;
+        if (way == QLatin1String("retry")) {
+            window.start_game();
+            QTest::qWait(1000);
+            // The game-over dialog stays open, in silence, for a long while before the player answers.
+            QTimer::singleShot(kIdleMs, &window, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                for (QAbstractButton *button : box != nullptr ? box->buttons() : QList<QAbstractButton *>{}) {
+                    if (button->text() == QStringLiteral("もう一度遊ぶ")) {
+                        asked = SoundRecorder::clock_ns();
+                        button->click();
+                    }
+                }
+            });
+            window.game_over(QStringLiteral("期限切れ"));
+            started_track = sound_files::kGameTrack;
+        } else {
+            if (way == QLatin1String("credits")) {
+                window.show_credits_screen();
+            } else {
+                window.start_game();
+            }
+            QTest::qWait(kIdleMs);
+            asked = SoundRecorder::clock_ns();
+            window.show_title_screen();
+            started_track = sound_files::kTitleTrack;
+        }
+        QVERIFY2(asked != 0, "the game-over dialog was not answered");
+        QCOMPARE(source_file(window.bgm_player), started_track);
+        // At the music's level of 50, the tone of half of full scale is heard at a quarter.
+        const double latency_ms =
+            recorder.first_tone_ms(SoundGame::kToneHz.at(started_track), 0.15, asked, asked + 5000 * kMs);
+        QVERIFY2(latency_ms >= 0.0 && latency_ms <= kMusicOnTimeMs,
+                 qPrintable(QStringLiteral("first heard after %1 ms").arg(latency_ms)));
     }
 
     void closing_the_window_stops_the_music_on_every_screen_data() {

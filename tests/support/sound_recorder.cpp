@@ -397,24 +397,47 @@ std::vector<double> SoundRecorder::onsets_ms(qint64 after_ns, qint64 until_ns, i
     return onsets;
 }
 
-double SoundRecorder::tone_amplitude(double frequency_hz, qint64 from_ns, qint64 to_ns) {
-    wait_until(to_ns);
-    const std::vector<qint16> samples = samples_between(from_ns, to_ns, nullptr);
-    if (samples.empty()) {
+namespace {
+// Goertzel's filter: the amplitude of one frequency without a whole transform.
+double amplitude_of(double frequency_hz, const qint16 *samples, std::size_t count) {
+    if (count == 0) {
         return 0.0;
     }
-    // Goertzel's filter: the strength of one frequency without a whole transform.
     const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency_hz / kRateHz);
     double previous = 0.0;
     double before_previous = 0.0;
-    for (qint16 sample : samples) {
-        const double current = sample / 32768.0 + coefficient * previous - before_previous;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double current = samples[i] / 32768.0 + coefficient * previous - before_previous;
         before_previous = previous;
         previous = current;
     }
     const double power =
         previous * previous + before_previous * before_previous - coefficient * previous * before_previous;
-    return 2.0 * std::sqrt(std::max(0.0, power)) / static_cast<double>(samples.size());
+    return 2.0 * std::sqrt(std::max(0.0, power)) / static_cast<double>(count);
+}
+} // namespace
+
+double SoundRecorder::tone_amplitude(double frequency_hz, qint64 from_ns, qint64 to_ns) {
+    wait_until(to_ns);
+    const std::vector<qint16> samples = samples_between(from_ns, to_ns, nullptr);
+    return amplitude_of(frequency_hz, samples.data(), samples.size());
+}
+
+double SoundRecorder::first_tone_ms(double frequency_hz, double amplitude, qint64 after_ns, qint64 until_ns) {
+    wait_until(until_ns);
+    qint64 first_ns = 0;
+    const std::vector<qint16> samples = samples_between(after_ns, until_ns, &first_ns);
+    // 20 ms tell apart tones some 100 Hz apart; steps of 1 ms place the start closely enough.
+    const std::size_t window = kRateHz / 50;
+    const std::size_t step = kRateHz / 1000;
+    for (std::size_t start = 0; start + window <= samples.size(); start += step) {
+        if (amplitude_of(frequency_hz, samples.data() + start, window) >= amplitude) {
+            return static_cast<double>(first_ns + static_cast<qint64>(start) * 1'000'000'000 / kRateHz -
+                                       after_ns) /
+                   1e6;
+        }
+    }
+    return -1.0;
 }
 
 const std::map<QString, double> SoundGame::kToneHz = {

@@ -65,6 +65,9 @@ public:
     double first_sound_ms(qint64 after_ns, qint64 until_ns);
     // Every start of sound after at least `quiet_ms` of silence, in milliseconds after `after_ns`.
     std::vector<double> onsets_ms(qint64 after_ns, qint64 until_ns, int quiet_ms);
+    // Milliseconds from `after_ns` to the first 20 ms that hold a sine of `frequency_hz` at `amplitude` or
+    // more, before `until_ns`; -1 when none.
+    double first_tone_ms(double frequency_hz, double amplitude, qint64 after_ns, qint64 until_ns);
     // The amplitude of a sine of `frequency_hz` in what was recorded between two moments (full scale 1.0).
     double tone_amplitude(double frequency_hz, qint64 from_ns, qint64 to_ns);
 
