@@ -4,6 +4,7 @@
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
 #include "screens/title_screen.h"
+#include "tests/support/button_face.h"
 #include "tests/support/game_fixture.h"
 
 #include <QEasingCurve>
@@ -120,17 +121,13 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         QVERIFY(start_roll(window));
         QPushButton *button = window.credits_screen->back_button;
-        const QImage face = button->grab().toImage();
-        // The window's red button face, left of the caption and clear of the rounded corners.
-        for (const QPoint &point :
-             {QPoint(6, face.height() / 2), QPoint(face.width() - 7, face.height() / 2),
-              QPoint(face.width() / 2, 3), QPoint(face.width() / 2, face.height() - 4)}) {
-            QCOMPARE(face.pixelColor(point), QColor("#e74c3c"));
-        }
+        // The window's red button face, not the picture behind it.
+        QCOMPARE(button_face_colours(button), QList<QColor>(4, QColor("#e74c3c")));
         // The caption in white, in the window's bold button font at the button's own size.
         QCOMPARE(button->palette().color(QPalette::ButtonText), QColor("white"));
         QVERIFY(button->font().bold());
         QCOMPARE(button->font().pixelSize(), 14);
+        const QImage face = button->grab().toImage();
         int white = 0;
         for (int y = 0; y < face.height(); ++y) {
             for (int x = 0; x < face.width(); ++x) {
