@@ -29,7 +29,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // Runs only when the cell's size or its style's font changes, never for a new symbol.
+    // Runs when the cell's size or its style changes, never for a new symbol: a spin's flicker only
+    // repaints.
     void scale_symbol_font();
 
     QFont symbol_font_;
@@ -45,8 +46,6 @@ public:
     explicit ReelGrid(QWidget *parent = nullptr);
 
     QGridLayout *grid() const { return grid_; }
-    // The side of every cell at the grid's current size.
-    int cell_side() const { return cell_side_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -58,6 +57,7 @@ private:
     QSize size_for_cells(int side) const;
 
     QGridLayout *grid_ = nullptr;
+    // The side every cell was last given.
     int cell_side_ = 0;
 };
 
