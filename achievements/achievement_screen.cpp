@@ -69,7 +69,10 @@ QString progress_text(const json &entry, bool unlocked) {
 AchievementScreen::AchievementScreen(AchievementManager *achievement_manager, Rillmint *main_window_instance,
                                      QWidget *parent)
     : QWidget(parent), manager(achievement_manager), main_window(main_window_instance) {
-    setStyleSheet(QStringLiteral("background-color: #2c3e50; color: #ecf0f1;"));
+    // Names the screen and its labels only: a rule for every widget would take the buttons' faces (and
+    // those of the message boxes the screen opens) away.
+    setStyleSheet(
+        QStringLiteral("rillmint--AchievementScreen, QLabel { background-color: #2c3e50; color: #ecf0f1; }"));
     auto *layout = new QVBoxLayout(this);
 
     auto *title = new QLabel(QStringLiteral("🏆 実績一覧 🏆"), this);

@@ -59,8 +59,10 @@ void Rillmint::show_achievement_notification(const QString &name) {
     slide_in->setEasingCurve(QEasingCurve::OutCubic);
     slide_in->start();
 
-    // Runs from the showing, not from the end of the slide-in, and nothing cancels it.
-    QTimer::singleShot(durations::kPopupRestMs, this, &Rillmint::hide_achievement_notification);
+    // Runs from the showing, not from the end of the slide-in, and nothing cancels it. A coarse timer
+    // could end the rest up to 150 ms early.
+    QTimer::singleShot(durations::kPopupRestMs, Qt::PreciseTimer, this,
+                       &Rillmint::hide_achievement_notification);
 }
 
 void Rillmint::hide_achievement_notification() {

@@ -9,11 +9,14 @@ namespace rillmint {
 namespace {
 
 // Replaces `filename` with `content` safely: a temporary file takes its place only once it is complete
-// and synced, so a crash or a failed write never leaves a truncated save. True when it reached the disk.
+// and synced, so a crash or a failed write never leaves a truncated save. A folder that refuses the
+// temporary file, while the file itself may be written, gets the file written in place: that is the only
+// way the save can land there. True when it reached the disk.
 bool write_file_safely(const QString &filename, const std::string &content) {
     // Unbuffered, every failed write is seen here: a buffered one could fail in the final flush, which
     // commit() does not report.
     QSaveFile file(filename);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return false;
     }
@@ -43,11 +46,13 @@ SaveWriter::~SaveWriter() {
     thread_.join();
 }
 
-void SaveWriter::write(const QString &filename, std::string content, std::shared_ptr<std::atomic<int>> completed) {
+void SaveWriter::write(const QString &filename, std::string content,
+                       std::shared_ptr<std::atomic<int>> completed) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto waiting = std::find_if(queue_.begin(), queue_.end(),
-                                          [&filename](const Pending &pending) { return pending.filename == filename; });
+        const auto waiting = std::find_if(queue_.begin(), queue_.end(), [&filename](const Pending &pending) {
+            return pending.filename == filename;
+        });
         if (waiting != queue_.end()) {
             waiting->content = std::move(content);
             waiting->requests.push_back(std::move(completed));

@@ -1,7 +1,9 @@
 #include "app/rillmint.h"
 #include "app/termination_handler.h"
+#include "app/window_placement.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char *argv[]) {
     rillmint::TerminationHandler::catch_signals();
@@ -10,6 +12,7 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.rillmint.Rillmint"));
     rillmint::Rillmint window;
     rillmint::TerminationHandler termination(&window);
+    window.setGeometry(rillmint::fit_on_screen(window.geometry(), window.screen()->availableGeometry()));
     window.show();
     return app.exec();
 }

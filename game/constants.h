@@ -67,7 +67,14 @@ inline constexpr int kWindowX = 100;
 inline constexpr int kWindowY = 100;
 inline constexpr int kWindowWidth = 1100;
 inline constexpr int kWindowHeight = 700;
+// Room kept around the window, on a small screen, for the window manager's frame: it is not known before
+// the window is first shown. The title bar is on top.
+inline constexpr int kFrameTitlePx = 40;
+inline constexpr int kFrameBorderPx = 8;
+// Reel cells are square and follow the room the game screen has. The reel styles' symbol size is for a cell
+// of kReelCellPx, and the grid asks for room for that size; it makes do with kReelCellMinPx.
 inline constexpr int kReelCellPx = 100;
+inline constexpr int kReelCellMinPx = 40;
 inline constexpr int kReelSpacingPx = 10;
 inline constexpr int kPopupMinWidthPx = 400;
 inline constexpr int kPopupBottomMarginPx = 20;

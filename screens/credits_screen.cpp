@@ -19,6 +19,8 @@ namespace rillmint {
 namespace {
 const QString kBackgroundPath = QStringLiteral("images/Rillmint_end.png");
 const QString kTransparentStyle = QStringLiteral("background-color: transparent;");
+// Names the screen's class, so that it does not reach the back button, which keeps the window's button face.
+const QString kScreenStyle = QStringLiteral("rillmint--RollCreditsScreen { background-color: transparent; }");
 const QString kBackButtonStyle = QStringLiteral("font-size: 14px; padding: 5px;");
 constexpr int kBackButtonWidthPx = 160;
 constexpr int kBackButtonHeightPx = 40;
@@ -85,7 +87,7 @@ void RollCreditsScreen::take_background() {
 
 RollCreditsScreen::RollCreditsScreen(Rillmint *main_window_instance, QWidget *parent)
     : QWidget(parent), main_window(main_window_instance) {
-    setStyleSheet(kTransparentStyle);
+    setStyleSheet(kScreenStyle);
 
     credits_label = new QLabel(this);
     // The text goes in after the settings, each of which would lay it out again, and is laid out only

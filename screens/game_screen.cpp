@@ -1,4 +1,5 @@
 #include "app/rillmint.h"
+#include "screens/reel_grid.h"
 #include "screens/steady_line_label.h"
 #include "screens/styles.h"
 
@@ -39,13 +40,12 @@ void Rillmint::setup_slot_ui() {
     status_label = new QLabel(panel);
     status_label->setAlignment(Qt::AlignCenter);
 
-    auto *grid_layout = new QGridLayout();
-    grid_layout->setSpacing(layout::kReelSpacingPx);
+    auto *reel_grid = new ReelGrid(panel);
+    QGridLayout *grid_layout = reel_grid->grid();
     for (int row = 0; row < rules::kRows; ++row) {
         for (int column = 0; column < rules::kColumns; ++column) {
-            auto *cell = new QLabel(QStringLiteral("?"), panel);
+            auto *cell = new ReelCell(QStringLiteral("?"), reel_grid);
             cell->setAlignment(Qt::AlignCenter);
-            cell->setFixedSize(layout::kReelCellPx, layout::kReelCellPx);
             grid_layout->addWidget(cell, row, column);
             grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = cell;
         }
@@ -80,7 +80,7 @@ void Rillmint::setup_slot_ui() {
     bottom_row->addWidget(back_to_title_button);
 
     panel_layout->addWidget(status_label);
-    panel_layout->addLayout(grid_layout);
+    panel_layout->addWidget(reel_grid);
     panel_layout->addWidget(effects_title);
     panel_layout->addWidget(active_effects_label);
     panel_layout->addWidget(spin_button);

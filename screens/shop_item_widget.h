@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class QEvent;
 class QLabel;
 class QMouseEvent;
 
@@ -27,12 +28,21 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Draws the name condensed as far as it needs to fit the tile's width on one line; the longest names
+    // would not fit otherwise, and the tile has no room for a second line of them.
+    void fit_name();
 };
 
 namespace shop_styles {
-inline const QString kTile =
-    QStringLiteral("QWidget { background-color: #34495e; border: 1px solid #2c3e50; border-radius: 5px; } "
-                   "QWidget:hover { border: 1px solid #3498db; }");
+// The tile is one box: its rules name its class, so that they do not reach its labels, which draw no box
+// of their own over it.
+inline const QString kTile = QStringLiteral(
+    "rillmint--ShopItemWidget { background-color: #34495e; border: 1px solid #2c3e50; border-radius: 5px; } "
+    "rillmint--ShopItemWidget:hover { border: 1px solid #3498db; } "
+    "QLabel { background-color: transparent; border: none; }");
 inline const QString kNewBorder = QStringLiteral("border: 1px solid #2c3e50;");
 inline const QString kHoverBorder = QStringLiteral("border: 1px solid #3498db;");
 inline const QString kSelectedBorder = QStringLiteral("border: 2px solid #2ecc71;");

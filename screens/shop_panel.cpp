@@ -1,6 +1,9 @@
 #include "app/rillmint.h"
 #include "screens/shop_item_widget.h"
+#include "screens/single_colour_label.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -8,12 +11,16 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace rillmint {
 
 namespace {
 constexpr int kTileSizePx = 120;
 constexpr int kPicturePx = 60;
 constexpr int kTilesPerRow = 2;
+// Narrower than this a name is hard to read: it wraps instead.
+constexpr int kNarrowestNameStretch = 60;
 } // namespace
 
 ShopItemWidget::ShopItemWidget(const QString &item_name, const ShopItem &item_data, QWidget *parent)
@@ -23,7 +30,7 @@ ShopItemWidget::ShopItemWidget(const QString &item_name, const ShopItem &item_da
     tile_layout->setContentsMargins(5, 5, 5, 5);
     tile_layout->setSpacing(2);
 
-    image_label = new QLabel(this);
+    image_label = new SingleColourLabel(this);
     const QPixmap picture(QStringLiteral("images/%1.png").arg(item_name));
     if (picture.isNull()) {
         image_label->setText(QStringLiteral("❓"));
@@ -41,11 +48,51 @@ ShopItemWidget::ShopItemWidget(const QString &item_name, const ShopItem &item_da
                             this);
     name_label->setAlignment(Qt::AlignCenter);
     name_label->setStyleSheet(QStringLiteral("color: #ecf0f1;"));
+    // A last resort: a name still too wide when condensed goes on to a second line.
+    name_label->setWordWrap(true);
+    // The label's font is known only once the window's style sheet reaches it.
+    name_label->installEventFilter(this);
     tile_layout->addWidget(name_label);
 
     setCursor(Qt::PointingHandCursor);
+    // A plain QWidget subclass paints its style sheet's background and border only when asked to.
+    setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(shop_styles::kTile);
     setFixedSize(kTileSizePx, kTileSizePx);
+}
+
+bool ShopItemWidget::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == name_label && event->type() == QEvent::FontChange) {
+        fit_name();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ShopItemWidget::fit_name() {
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    QFont name_font = name_label->font();
+    name_font.setBold(true);
+    int stretch = 100;
+    name_font.setStretch(stretch);
+    const int natural_width = QFontMetrics(name_font).horizontalAdvance(item_name);
+    if (natural_width > room) {
+        stretch = std::max(kNarrowestNameStretch, room * 100 / natural_width);
+        // Condensed glyphs round to whole pixels: a step narrower while the name is still too wide.
+        name_font.setStretch(stretch);
+        while (stretch > kNarrowestNameStretch &&
+               QFontMetrics(name_font).horizontalAdvance(item_name) > room) {
+            stretch -= 1;
+            name_font.setStretch(stretch);
+        }
+    }
+    // A new font comes back here once, with nothing left to change.
+    const int current = name_label->font().stretch();
+    if ((current == QFont::AnyStretch ? 100 : current) != stretch) {
+        QFont fitted = name_label->font();
+        fitted.setStretch(stretch);
+        name_label->setFont(fitted);
+    }
 }
 
 void ShopItemWidget::mousePressEvent(QMouseEvent *event) {

@@ -60,6 +60,32 @@ int animations_of(Rillmint &window) {
     return count;
 }
 
+// Notes when each child joins `parent`, in milliseconds since the clock was made.
+class ChildAddedClock : public QObject {
+public:
+    explicit ChildAddedClock(QObject *parent) : watched(parent) {
+        clock.start();
+        watched->installEventFilter(this);
+    }
+    ~ChildAddedClock() override { watched->removeEventFilter(this); }
+
+    qint64 elapsed() const { return clock.elapsed(); }
+    const QList<qint64> &added() const { return added_at; }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override {
+        if (object == watched && event->type() == QEvent::ChildAdded) {
+            added_at.append(clock.elapsed());
+        }
+        return false;
+    }
+
+private:
+    QObject *watched;
+    QElapsedTimer clock;
+    QList<qint64> added_at;
+};
+
 } // namespace
 
 class AchievementPopupTest : public QObject {
@@ -128,7 +154,7 @@ private Q_SLOTS:
         // The rest timer runs from the showing, not from the end of the slide-in.
         QTRY_VERIFY_WITH_TIMEOUT(!window.anim_out.isNull(), kWithdrawTimeoutMs);
         const qint64 withdrawn_after = since_unlock.elapsed();
-        QVERIFY2(withdrawn_after >= kRestMs - 150 && withdrawn_after < kRestMs + kSlideMs - 50,
+        QVERIFY2(withdrawn_after >= kRestMs && withdrawn_after < kRestMs + kSlideMs - 50,
                  qPrintable(QString::number(withdrawn_after)));
         QCOMPARE(window.anim_out->duration(), kSlideMs);
         QCOMPARE(window.anim_out->easingCurve().type(), QEasingCurve::InCubic);
@@ -139,6 +165,31 @@ private Q_SLOTS:
         QTRY_VERIFY(label->isHidden());
         QCOMPARE(label->pos(), slide.start);
         QCOMPARE(window.anim_out->state(), QAbstractAnimation::Stopped);
+    }
+
+    void the_banner_rests_the_full_3000_ms_before_it_withdraws() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        QVERIFY(start_on_game_screen(game));
+        Rillmint &window = game.window();
+        // Each showing and each withdrawal makes its animation as a child of the window, at the moment it
+        // happens. A timer allowed to fire early (by up to 5 %, to line up with other timers) does so for
+        // some starting moments and not for others; showings 130 ms apart cannot all escape it.
+        ChildAddedClock clock(&window);
+        constexpr int kShowings = 4;
+        QList<qint64> shown_at;
+        for (int showing = 0; showing < kShowings; ++showing) {
+            shown_at.append(clock.elapsed());
+            window.show_achievement_notification(QStringLiteral("テスト%1").arg(showing));
+            QTest::qWait(130);
+        }
+        QCOMPARE(clock.added().size(), kShowings);
+
+        QTRY_COMPARE_WITH_TIMEOUT(clock.added().size(), 2 * kShowings, kWithdrawTimeoutMs);
+        for (int showing = 0; showing < kShowings; ++showing) {
+            const qint64 rested = clock.added().at(kShowings + showing) - shown_at.at(showing);
+            QVERIFY2(rested >= kRestMs && rested < kRestMs + kSlideMs - 50,
+                     qPrintable(QString::number(rested)));
+        }
     }
 
     void the_label_fits_its_text_and_stays_centred_data() {

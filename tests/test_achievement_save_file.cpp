@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@
 #include <csignal>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace rillmint;
 using namespace rillmint::testing;
@@ -76,6 +79,56 @@ QString at(const json &document, const char *pointer) {
 QStringList entries_of(const QString &directory) {
     return QDir(directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
+
+// The file's identity on disk: a save that replaces the file gives it a new one, a save in place keeps it.
+ino_t inode_of(const QString &path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Makes `folder` refuse new files to this process while `file` in it stays writable, as for a player who
+// owns the save file but not the folder, and undoes it on destruction. Root ignores permission bits, so as
+// root the process takes an unprivileged effective user for the time (all of its threads do, the save
+// writer's included) and gives the file to that user.
+class ReadOnlyFolder {
+public:
+    ReadOnlyFolder(const QString &folder, const QString &file) : folder_(folder) {
+        ready_ = QFile::setPermissions(folder_, kReadOnly);
+        if (ready_ && geteuid() == 0) {
+            // The unprivileged user must be able to pass through the folder's parent.
+            parent_ = QFileInfo(folder_).absolutePath();
+            parent_permissions_ = QFile::permissions(parent_);
+            dropped_root_ = QFile::setPermissions(parent_, parent_permissions_ | QFileDevice::ExeGroup |
+                                                               QFileDevice::ExeOther) &&
+                            ::chown(QFile::encodeName(file).constData(), kUnprivilegedUser, gid_t(-1)) == 0 &&
+                            ::seteuid(kUnprivilegedUser) == 0;
+            ready_ = dropped_root_;
+        }
+    }
+
+    ~ReadOnlyFolder() {
+        if (dropped_root_ && ::seteuid(0) != 0) {
+            qFatal("could not take back the root user");
+        }
+        if (!parent_.isEmpty()) {
+            QFile::setPermissions(parent_, parent_permissions_);
+        }
+        QFile::setPermissions(folder_, kReadOnly | QFileDevice::WriteOwner);
+    }
+
+    bool ready() const { return ready_; }
+
+private:
+    static constexpr uid_t kUnprivilegedUser = 65534;
+    static constexpr QFileDevice::Permissions kReadOnly{QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                        QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                        QFileDevice::ReadOther | QFileDevice::ExeOther};
+    QString folder_;
+    QString parent_;
+    QFileDevice::Permissions parent_permissions_;
+    bool dropped_root_ = false;
+    bool ready_ = false;
+};
 
 bool run(const QString &program, const QStringList &arguments) {
     QProcess process;
@@ -376,6 +429,54 @@ private Q_SLOTS:
         const json saved = json::parse(read_bytes(path()).toStdString());
         QCOMPARE(at(saved, "/achievements/ending/unlocked"), QStringLiteral("false"));
         QCOMPARE(at(saved, "/achievements/first_fail/unlocked"), QStringLiteral("true"));
+    }
+
+    void a_save_in_a_writable_folder_replaces_the_file_whole() {
+        write_bytes(path(), golden());
+        AchievementManager manager(path());
+        const ino_t before = inode_of(path());
+        QVERIFY(before != 0);
+
+        manager.unlock(QStringLiteral("jackpot"));
+
+        QCOMPARE(manager.completed_saves(), 1);
+        // A complete new file took the old one's place; the old one was never written into.
+        QVERIFY(inode_of(path()) != before);
+        QCOMPARE(at(json::parse(read_bytes(path()).toStdString()), "/achievements/jackpot/unlocked"),
+                 QStringLiteral("true"));
+        QCOMPARE(entries_of(directory.path()), QStringList{QStringLiteral("achievements.json")});
+    }
+
+    void a_save_lands_in_a_folder_that_refuses_new_files_when_the_file_is_writable() {
+        QTemporaryDir top;
+        const QString folder = top.filePath(QStringLiteral("game"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString save_path = QDir(folder).filePath(QStringLiteral("achievements.json"));
+        write_bytes(save_path, golden());
+        AchievementManager manager(save_path);
+        const ino_t before = inode_of(save_path);
+        {
+            ReadOnlyFolder read_only(folder, save_path);
+            QVERIFY(read_only.ready());
+            // The folder really refuses a new file, such as the temporary file of a replacing save.
+            QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+            QVERIFY(!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+
+            manager.unlock(QStringLiteral("jackpot"));
+            manager.increment_spin_count();
+            AchievementManager::wait_for_saves(); // every save met the read-only folder
+        }
+
+        QVERIFY(manager.completed_saves() > 0);
+        const json saved = json::parse(read_bytes(save_path).toStdString(), nullptr, false);
+        QCOMPARE(at(saved, "/achievements/jackpot/unlocked"), QStringLiteral("true"));
+        QCOMPARE(at(saved, "/stats/total_spins"), QStringLiteral("1"));
+        // Written in place: the same file, and nothing left beside it.
+        QCOMPARE(inode_of(save_path), before);
+        QCOMPARE(entries_of(folder), QStringList{QStringLiteral("achievements.json")});
+        // The next run finds every unlock.
+        AchievementManager next_run(save_path);
+        QCOMPARE(at(next_run.achievements, "/jackpot/unlocked"), QStringLiteral("true"));
     }
 
     void a_failed_save_leaves_the_previous_file_whole_data() {

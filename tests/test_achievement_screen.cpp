@@ -2,6 +2,7 @@
 #include "achievements/achievement_manager.h"
 #include "achievements/achievement_screen.h"
 #include "screens/title_screen.h"
+#include "tests/support/button_face.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
 
@@ -108,7 +109,8 @@ private Q_SLOTS:
         GameFixture game;
         AchievementScreen *screen = open_list(game);
         QVERIFY(screen != nullptr);
-        QCOMPARE(screen->styleSheet(), QStringLiteral("background-color: #2c3e50; color: #ecf0f1;"));
+        QCOMPARE(screen->styleSheet(), QStringLiteral("rillmint--AchievementScreen, QLabel { "
+                                                      "background-color: #2c3e50; color: #ecf0f1; }"));
         auto *layout = qobject_cast<QVBoxLayout *>(screen->layout());
         QVERIFY(layout != nullptr);
         QCOMPARE(layout->count(), 5);
@@ -152,6 +154,13 @@ private Q_SLOTS:
         QCOMPARE(back->styleSheet(), QString());
         QCOMPARE(reset->text(), QStringLiteral("実績をリセット"));
         QCOMPARE(reset->styleSheet(), QStringLiteral("background-color: #c0392b;"));
+
+        // Both look like buttons: the window's red face, and the reset button's darker red.
+        game->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&game.window()));
+        QCOMPARE(button_face_colours(back), QList<QColor>(4, QColor("#e74c3c")));
+        QCOMPARE(button_face_colours(reset), QList<QColor>(4, QColor("#c0392b")));
+        QCOMPARE(back->palette().color(QPalette::ButtonText), QColor("white"));
 
         QTest::mouseClick(back, Qt::LeftButton);
         QCOMPARE(game.current_screen(), static_cast<QWidget *>(game->title_screen));

@@ -4,6 +4,7 @@
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
 #include "screens/title_screen.h"
+#include "tests/support/button_face.h"
 #include "tests/support/game_fixture.h"
 
 #include <QEasingCurve>
@@ -83,7 +84,8 @@ private Q_SLOTS:
         QVERIFY(credits->credits_label->wordWrap());
         QCOMPARE(credits->credits_label->alignment(), Qt::AlignCenter);
         QCOMPARE(credits->credits_label->styleSheet(), QStringLiteral("background-color: transparent;"));
-        QCOMPARE(credits->styleSheet(), QStringLiteral("background-color: transparent;"));
+        QCOMPARE(credits->styleSheet(),
+                 QStringLiteral("rillmint--RollCreditsScreen { background-color: transparent; }"));
         QCOMPARE(credits->back_button->text(), QStringLiteral("タイトルへ戻る"));
         QCOMPARE(credits->back_button->size(), QSize(160, 40));
         QCOMPARE(credits->back_button->styleSheet(), QStringLiteral("font-size: 14px; padding: 5px;"));
@@ -112,6 +114,27 @@ private Q_SLOTS:
         QVERIFY(label->y() <= credits->height());
         QVERIFY(label->y() > credits->height() - 100);
         QCOMPARE(credits->back_button->pos(), QPoint(credits->width() - 180, credits->height() - 60));
+    }
+
+    void the_back_button_has_the_window_button_face_over_the_roll() {
+        GameFixture game(GameFixture::Assets::Project);
+        Rillmint &window = game.window();
+        QVERIFY(start_roll(window));
+        QPushButton *button = window.credits_screen->back_button;
+        // The window's red button face, not the picture behind it.
+        QCOMPARE(button_face_colours(button), QList<QColor>(4, QColor("#e74c3c")));
+        // The caption in white, in the window's bold button font at the button's own size.
+        QCOMPARE(button->palette().color(QPalette::ButtonText), QColor("white"));
+        QVERIFY(button->font().bold());
+        QCOMPARE(button->font().pixelSize(), 14);
+        const QImage face = button->grab().toImage();
+        int white = 0;
+        for (int y = 0; y < face.height(); ++y) {
+            for (int x = 0; x < face.width(); ++x) {
+                white += face.pixelColor(x, y) == QColor("white") ? 1 : 0;
+            }
+        }
+        QVERIFY(white > 20);
     }
 
     void resizing_restarts_the_roll_and_keeps_the_button_in_its_corner() {

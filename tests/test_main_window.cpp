@@ -1,12 +1,16 @@
 // The main window: construction, the screen stack, keys, the game screen's slot panel and the game state.
 #include "achievements/achievement_screen.h"
+#include "app/window_placement.h"
 #include "game/active_effects.h"
 #include "game/effects.h"
 #include "screens/credits_screen.h"
+#include "screens/reel_grid.h"
+#include "screens/shop_item_widget.h"
 #include "screens/title_screen.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
 
+#include <QAbstractScrollArea>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +19,87 @@
 
 using namespace rillmint;
 using namespace rillmint::testing;
+
+namespace {
+
+// Lets every pending layout and paint happen.
+void settle() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+QRect rect_in_window(QWidget *widget) {
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+QString describe(QWidget *widget) {
+    const auto *label = qobject_cast<QLabel *>(widget);
+    const auto *button = qobject_cast<QAbstractButton *>(widget);
+    const QString text = label != nullptr ? label->text() : button != nullptr ? button->text() : QString();
+    const QRect place = rect_in_window(widget);
+    return QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), text.left(30))
+        .arg(place.x())
+        .arg(place.y())
+        .arg(place.width())
+        .arg(place.height());
+}
+
+// The labels and buttons a player sees on `screen`, but not those inside a scroll area, which shows
+// its content a part at a time by design.
+QList<QWidget *> shown_labels_and_buttons(QWidget *screen) {
+    QList<QWidget *> shown;
+    const auto widgets = screen->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        const bool label_or_button =
+            qobject_cast<QLabel *>(widget) != nullptr || qobject_cast<QAbstractButton *>(widget) != nullptr;
+        bool scrolled = false;
+        for (QWidget *up = widget->parentWidget(); up != nullptr && up != screen; up = up->parentWidget()) {
+            scrolled = scrolled || qobject_cast<QAbstractScrollArea *>(up) != nullptr;
+        }
+        if (label_or_button && !scrolled && widget->isVisible()) {
+            shown.append(widget);
+        }
+    }
+    return shown;
+}
+
+// Whether the widget has the room its content needs: a wrapped label the height of its lines, any other
+// label or button at least its smallest size.
+bool shows_whole(QWidget *widget) {
+    const auto *label = qobject_cast<QLabel *>(widget);
+    if (label != nullptr && label->wordWrap()) {
+        return label->height() >= label->heightForWidth(label->width());
+    }
+    if (qobject_cast<ReelCell *>(widget) != nullptr) {
+        return true; // its symbol is drawn to its size
+    }
+    const QSize needed = widget->minimumSizeHint();
+    return widget->width() >= needed.width() && widget->height() >= needed.height();
+}
+
+// Counts events of the given types at the objects it is installed on.
+class EventCounter : public QObject {
+public:
+    explicit EventCounter(QList<QEvent::Type> types) : types_(std::move(types)) {}
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (types_.contains(event->type())) {
+            count_ += 1;
+        }
+        return false;
+    }
+
+private:
+    QList<QEvent::Type> types_;
+    int count_ = 0;
+};
+
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -161,34 +246,208 @@ private Q_SLOTS:
         QCOMPARE(window.stacked_widget->currentIndex(), screen);
     }
 
-    void the_reel_grid_is_fifteen_cells_of_100px_ten_apart_row_zero_on_top() {
+    void the_reel_grid_is_fifteen_square_cells_ten_apart_row_zero_on_top() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = game.window();
         window.show();
         window.start_game();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *grid = qobject_cast<QGridLayout *>(
-            window.grid_labels[0][0]->parentWidget()->layout()->itemAt(1)->layout());
+        auto *grid = qobject_cast<QGridLayout *>(window.grid_labels[0][0]->parentWidget()->layout());
         QVERIFY(grid != nullptr);
         QCOMPARE(grid->spacing(), 10);
         QCOMPARE(grid->count(), 15);
+        const QSize cell_size = window.grid_labels[0][0]->size();
+        QCOMPARE(cell_size.width(), cell_size.height());
         for (int row = 0; row < 5; ++row) {
             for (int column = 0; column < 3; ++column) {
                 QCOMPARE(grid->itemAtPosition(row, column)->widget(), window.grid_labels[row][column]);
                 QLabel *cell = window.grid_labels[row][column];
-                QCOMPARE(cell->size(), QSize(100, 100));
+                QCOMPARE(cell->size(), cell_size);
                 QCOMPARE(cell->alignment(), Qt::AlignCenter);
                 if (row > 0) {
-                    // The 700 px window squeezes the rows a little below the 10 px spacing; they never
-                    // overlap.
-                    QVERIFY(cell->y() - window.grid_labels[row - 1][column]->y() >= 100);
+                    QCOMPARE(cell->y() - window.grid_labels[row - 1][column]->y(), cell_size.height() + 10);
+                    QCOMPARE(cell->x(), window.grid_labels[row - 1][column]->x());
                 }
                 if (column > 0) {
-                    // Columns share the panel's width; cells never come closer than the spacing.
-                    QVERIFY(cell->x() - window.grid_labels[row][column - 1]->x() >= 110);
+                    QCOMPARE(cell->x() - window.grid_labels[row][column - 1]->x(), cell_size.width() + 10);
+                    QCOMPARE(cell->y(), window.grid_labels[row][column - 1]->y());
                 }
             }
         }
+    }
+
+    void the_window_keeps_its_size_when_the_screens_join_and_a_game_starts() {
+        GameFixture game(GameFixture::Assets::Project, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.stacked_widget->count(), 4);
+        settle();
+        QCOMPARE(window.geometry(), QRect(100, 100, 1100, 700));
+
+        window.start_game();
+        settle();
+        QCOMPARE(window.geometry(), QRect(100, 100, 1100, 700));
+
+        // A spin to its end: new texts in the status and result lines.
+        window.start_spin();
+        QTRY_VERIFY_WITH_TIMEOUT(window.spin_button->isEnabled(), 5000);
+        settle();
+        QCOMPARE(window.geometry(), QRect(100, 100, 1100, 700));
+        // Every screen fits the smallest window the game is made for.
+        QVERIFY(window.minimumSize().width() <= 1024);
+        QVERIFY(window.minimumSize().height() <= 640);
+    }
+
+    void the_game_screen_shows_everything_without_overlap_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("endless");
+        QTest::addColumn<bool>("every_effect");
+        QTest::newRow("1024 x 640") << QSize(1024, 640) << false << false;
+        QTest::newRow("1024 x 640, endless mode, every lasting effect") << QSize(1024, 640) << true << true;
+        QTest::newRow("1100 x 700") << QSize(1100, 700) << false << false;
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << false << false;
+        QTest::newRow("1920 x 1080, endless mode, every lasting effect") << QSize(1920, 1080) << true << true;
+    }
+
+    void the_game_screen_shows_everything_without_overlap() {
+        QFETCH(QSize, size);
+        QFETCH(bool, endless);
+        QFETCH(bool, every_effect);
+        GameFixture game(GameFixture::Assets::Project, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.start_game();
+        window.resize(size);
+        if (endless) {
+            window.money = 5100;
+            window.enter_endless_mode();
+        }
+        if (every_effect) {
+            window.active_effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{{3}, {1}});
+            window.active_effects.insert_or_assign(effect_id::path_of_dawn, true);
+            window.active_effects.insert_or_assign(effect_id::thinking_transistor, DurationRecord{2});
+            window.active_effects.insert_or_assign(effect_id::glittering_morning_sun, DurationRecord{9});
+            window.active_effects.insert_or_assign(effect_id::dancing_capacitor, ChargesRecord{3});
+            window.active_effects.insert_or_assign(effect_id::corruption, DurationRecord{9});
+            window.update_status();
+        }
+        window.select_shop_item(window.item_widgets.last());
+        settle();
+        QCOMPARE(window.size(), size);
+
+        const QRect inside_window = window.rect();
+        const QList<QWidget *> shown = shown_labels_and_buttons(window.game_screen);
+        for (const auto &row : window.grid_labels) {
+            for (QLabel *cell : row) {
+                QVERIFY(shown.contains(cell));
+            }
+        }
+        for (QWidget *widget :
+             {static_cast<QWidget *>(window.status_label), static_cast<QWidget *>(window.spin_button),
+              static_cast<QWidget *>(window.active_effects_label),
+              static_cast<QWidget *>(window.result_label),
+              static_cast<QWidget *>(window.back_to_title_button),
+              static_cast<QWidget *>(window.item_desc_label),
+              static_cast<QWidget *>(window.purchase_button)}) {
+            QVERIFY2(shown.contains(widget), qPrintable(describe(widget)));
+        }
+        QCOMPARE(shown.contains(window.credits_button), endless);
+        for (QWidget *widget : shown) {
+            const QRect place = rect_in_window(widget);
+            QVERIFY2(inside_window.contains(place), qPrintable(describe(widget)));
+            QVERIFY2(shows_whole(widget), qPrintable(describe(widget)));
+            for (QWidget *other : shown) {
+                if (other != widget) {
+                    QVERIFY2(!place.intersects(rect_in_window(other)),
+                             qPrintable(describe(widget) + QStringLiteral(" overlaps ") + describe(other)));
+                }
+            }
+        }
+    }
+
+    void reel_cells_follow_the_room_with_symbols_scaled_to_them_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("larger_than_designed");
+        QTest::newRow("1024 x 640") << QSize(1024, 640) << false;
+        QTest::newRow("1100 x 700") << QSize(1100, 700) << false;
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << true;
+    }
+
+    void reel_cells_follow_the_room_with_symbols_scaled_to_them() {
+        QFETCH(QSize, size);
+        QFETCH(bool, larger_than_designed);
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.start_game();
+        window.resize(size);
+        settle();
+        auto *cell = static_cast<ReelCell *>(window.grid_labels[2][1]);
+        const int side = cell->width();
+        QCOMPARE(cell->height(), side);
+        QCOMPARE(side > 100, larger_than_designed);
+        // The grid leaves no room unused that would make every cell larger.
+        auto *grid = static_cast<ReelGrid *>(cell->parentWidget());
+        QVERIFY(3 * (side + 1) + 20 > grid->width() || 5 * (side + 1) + 40 > grid->height());
+        // The style's 50 px symbol is for a 100 px cell; the style itself is the same at every size.
+        QCOMPARE(cell->font().pixelSize(), 50);
+        QCOMPARE(cell->symbol_font().pixelSize(), qRound(50.0 * side / 100.0));
+        QCOMPARE(cell->styleSheet(), window.base_reel_style);
+    }
+
+    void a_spin_keeps_the_cells_sizes_and_their_symbols_size() {
+        // The cells and their symbols are sized when the window's size changes, never by a spin: a resize
+        // in the middle of the reels' flicker would lay out and repaint the whole game screen.
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.start_game();
+        settle();
+        auto *cell = static_cast<ReelCell *>(window.grid_labels[4][2]);
+        const int symbol_size = cell->symbol_font().pixelSize();
+        EventCounter resizes({QEvent::Resize});
+        cell->parentWidget()->installEventFilter(&resizes);
+        for (const auto &row : window.grid_labels) {
+            for (QLabel *each : row) {
+                each->installEventFilter(&resizes);
+            }
+        }
+        // The second spin starts from a winning cell, which goes back to the base style.
+        for (int spin = 0; spin < 2; ++spin) {
+            window.start_spin();
+            QTRY_VERIFY_WITH_TIMEOUT(window.spin_button->isEnabled(), 5000);
+            cell->setStyleSheet(window.win_reel_style);
+        }
+        settle();
+        QCOMPARE(resizes.count(), 0);
+        QCOMPARE(cell->symbol_font().pixelSize(), symbol_size);
+    }
+
+    void the_window_is_placed_to_fit_the_screen_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("1920 x 1080: where the game asks")
+            << QRect(0, 0, 1920, 1080) << QRect(100, 100, 1100, 700);
+        QTest::newRow("1920 x 1080 below a 32 px panel: where the game asks")
+            << QRect(0, 32, 1920, 1048) << QRect(100, 100, 1100, 700);
+        QTest::newRow("1366 x 768: moved up until its bottom shows")
+            << QRect(0, 0, 1366, 768) << QRect(100, 60, 1100, 700);
+        QTest::newRow("1280 x 720: as high as the screen has room for")
+            << QRect(0, 0, 1280, 720) << QRect(100, 40, 1100, 672);
+        QTest::newRow("1024 x 600: smaller, in the top left corner")
+            << QRect(0, 0, 1024, 600) << QRect(8, 40, 1008, 552);
+        QTest::newRow("a screen to the right of another: onto it")
+            << QRect(1920, 0, 1366, 768) << QRect(1928, 60, 1100, 700);
+    }
+
+    void the_window_is_placed_to_fit_the_screen() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, placed);
+        QCOMPARE(fit_on_screen(QRect(100, 100, 1100, 700), available), placed);
     }
 
     void update_grid_changes_texts_only_and_reset_colors_styles_only() {
@@ -234,10 +493,11 @@ private Q_SLOTS:
         window.show();
         window.start_game();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.status_label->y() < window.grid_labels[0][0]->y());
-        QVERIFY(window.active_effects_label->y() > window.grid_labels[4][0]->y());
-        QVERIFY(window.spin_button->y() > window.active_effects_label->y());
-        QVERIFY(window.result_label->y() > window.spin_button->y());
+        const auto top = [](QWidget *widget) { return rect_in_window(widget).top(); };
+        QVERIFY(top(window.status_label) < top(window.grid_labels[0][0]));
+        QVERIFY(top(window.active_effects_label) > top(window.grid_labels[4][0]));
+        QVERIFY(top(window.spin_button) > top(window.active_effects_label));
+        QVERIFY(top(window.result_label) > top(window.spin_button));
         QCOMPARE(window.active_effects_label->minimumHeight(), 80);
         QVERIFY(window.active_effects_label->wordWrap());
         QVERIFY(!window.credits_button->isVisible());

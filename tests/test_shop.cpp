@@ -7,12 +7,16 @@
 #include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <tuple>
 
 using namespace rillmint;
 using namespace rillmint::testing;
@@ -65,6 +69,14 @@ void verify_selection_ended(GameFixture &game, ShopItemWidget *bought) {
     QVERIFY(!window.purchase_button->isEnabled());
     QCOMPARE(bought->styleSheet().count(kUnmarked), 2);
     QVERIFY(!bought->styleSheet().contains(kSelected));
+}
+
+// Lets every pending layout and paint happen.
+void settle() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace
@@ -137,6 +149,131 @@ private Q_SLOTS:
         QCOMPARE(description,
                  QStringLiteral("<b>白黒サイコロ</b><br>50%の確率で所持金が10減少、50%の確率で50増加する。"
                                 "<br><small>必要: 券2枚</small>"));
+    }
+
+    void every_tile_shows_its_name_whole_data() {
+        QTest::addColumn<GameFixture::Assets>("assets");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("with the pictures") << GameFixture::Assets::Project << false;
+        QTest::newRow("with the pictures, each tile selected") << GameFixture::Assets::Project << true;
+        QTest::newRow("without the pictures") << GameFixture::Assets::None << false;
+    }
+
+    void every_tile_shows_its_name_whole() {
+        QFETCH(GameFixture::Assets, assets);
+        QFETCH(bool, selected);
+        GameFixture game(assets, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.start_game();
+        for (ShopItemWidget *item : window.item_widgets) {
+            if (selected) {
+                window.select_shop_item(item);
+            }
+            settle();
+            QLabel *name = item->name_label;
+            const QRect room = name->contentsRect();
+            // The name's own line, at the font it is drawn with: within the label's width, or wrapped
+            // onto lines that the label is tall enough for.
+            QFont name_font = name->font();
+            name_font.setBold(true);
+            const int name_width = QFontMetrics(name_font).horizontalAdvance(item->item_name);
+            QVERIFY2(name_width <= room.width() || name->heightForWidth(room.width()) <= room.height(),
+                     qPrintable(QStringLiteral("%1: %2 px in %3 px")
+                                    .arg(item->item_name)
+                                    .arg(name_width)
+                                    .arg(room.width())));
+            QVERIFY2(name->height() >= name->heightForWidth(name->width()), qPrintable(item->item_name));
+            // Both labels lie inside the tile, one above the other.
+            QVERIFY(item->rect().contains(name->geometry()));
+            QVERIFY(item->rect().contains(item->image_label->geometry()));
+            QVERIFY(item->image_label->geometry().bottom() < name->geometry().top());
+            QVERIFY(item->image_label->height() >= item->image_label->minimumSizeHint().height());
+        }
+    }
+
+    void a_tile_is_one_box_with_its_border_around_it_data() {
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QColor>("border");
+        QTest::addColumn<int>("border_width");
+        QTest::newRow("new") << 0 << QColor("#2c3e50") << 1;
+        QTest::newRow("selected") << 1 << QColor("#2ecc71") << 2;
+        QTest::newRow("unmarked after being selected") << 2 << QColor("#3498db") << 1;
+    }
+
+    void a_tile_is_one_box_with_its_border_around_it() {
+        QFETCH(int, clicks);
+        QFETCH(QColor, border);
+        QFETCH(int, border_width);
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.start_game();
+        ShopItemWidget *item = tile(window, "シンキングトランジスタ");
+        if (clicks >= 1) {
+            select(window, "シンキングトランジスタ");
+        }
+        if (clicks >= 2) {
+            select(window, "暁の途");
+        }
+        settle();
+        const QImage picture = item->grab().toImage();
+        const int width = picture.width();
+        const int height = picture.height();
+        // The border runs along the tile's own edges, midway along each side...
+        for (int inset = 0; inset < border_width; ++inset) {
+            for (const QPoint &point : {QPoint(inset, height / 2), QPoint(width - 1 - inset, height / 2),
+                                        QPoint(width / 2, inset), QPoint(width / 2, height - 1 - inset)}) {
+                QCOMPARE(picture.pixelColor(point), border);
+            }
+        }
+        // ...and nowhere inside it: the labels draw no box of their own, and the tile's background shows
+        // around them.
+        const QRect inside =
+            picture.rect().adjusted(border_width + 2, border_width + 2, -border_width - 2, -border_width - 2);
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                QVERIFY2(picture.pixelColor(x, y) != border,
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
+        }
+        const QColor background("#34495e");
+        QCOMPARE(picture.pixelColor(inside.left(), height / 2), background);
+        QCOMPARE(picture.pixelColor(width / 2, item->name_label->geometry().bottom() + 1), background);
+        QCOMPARE(picture.pixelColor(width / 2, item->image_label->geometry().bottom() + 1), background);
+    }
+
+    void a_missing_picture_is_marked_with_a_grey_question_mark() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.start_game();
+        settle();
+        ShopItemWidget *item = window.item_widgets.first();
+        // As the player sees it, over the tile.
+        const QImage picture = item->grab(item->image_label->geometry()).toImage();
+        const QColor background("#34495e");
+        const QColor grey("#7f8c8d");
+        int grey_pixels = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor colour = picture.pixelColor(x, y);
+                grey_pixels += colour == grey ? 1 : 0;
+                // Every pixel lies between the tile's background and the grey: the glyph's edges blend
+                // the two, and nothing has a colour of its own (the emoji font's question mark is red).
+                for (const auto &[channel, low, high] :
+                     {std::tuple{colour.red(), background.red(), grey.red()},
+                      std::tuple{colour.green(), background.green(), grey.green()},
+                      std::tuple{colour.blue(), background.blue(), grey.blue()}}) {
+                    QVERIFY2(channel >= low - 1 && channel <= high + 1,
+                             qPrintable(QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(colour.name())));
+                }
+            }
+        }
+        QVERIFY(grey_pixels > 20);
     }
 
     void any_mouse_button_selects_a_tile_data() {

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QWidget>
+
+class QEvent;
+class QGridLayout;
+class QPaintEvent;
+class QResizeEvent;
+
+namespace rillmint {
+
+// One reel cell. The reel styles give the symbol's size for a cell of the design size
+// (layout::kReelCellPx); the cell draws its symbol scaled to its real size, so the styles stay the same
+// at every window size and a spin changes nothing but texts and colours.
+class ReelCell : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit ReelCell(const QString &text, QWidget *parent = nullptr);
+
+    // The font the symbol is drawn with: the style's font, scaled to the cell.
+    const QFont &symbol_font() const { return symbol_font_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // Runs when the cell's size or its style changes, never for a new symbol: a spin's flicker only
+    // repaints.
+    void scale_symbol_font();
+
+    QFont symbol_font_;
+};
+
+// Holds the reel cells in a grid layout and keeps them square, all of one size, as large as its own size
+// allows, and centred. It asks for room for cells of the design size and makes do with much less, so the
+// game screen fits small windows and fills large ones.
+class ReelGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ReelGrid(QWidget *parent = nullptr);
+
+    QGridLayout *grid() const { return grid_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QSize size_for_cells(int side) const;
+
+    QGridLayout *grid_ = nullptr;
+    // The side every cell was last given.
+    int cell_side_ = 0;
+};
+
+} // namespace rillmint
