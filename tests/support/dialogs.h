@@ -17,9 +17,9 @@ struct SeenDialog {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;         // button texts in the order they were added
-    QString default_button;      // empty when none is set
-    QString answered_with;       // the button clicked, or empty when closed without a choice
+    QStringList buttons;    // button texts in the order they were added
+    QString default_button; // empty when none is set
+    QString answered_with;  // the button clicked, or empty when closed without a choice
 };
 
 // Answers the modal message boxes that the game opens, one queued answer per box, in order. The game's

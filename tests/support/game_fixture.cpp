@@ -61,7 +61,8 @@ QString GameFixture::cell_text(int row, int column) const {
 }
 
 QString GameFixture::cell_style(int row, int column) const {
-    return window_->grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]->styleSheet();
+    return window_->grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]
+        ->styleSheet();
 }
 
 QWidget *GameFixture::current_screen() const {

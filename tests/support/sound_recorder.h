@@ -1,31 +1,18 @@
 #pragma once
 
 #include "app/rillmint.h"
+#include "tests/support/monitor_recording.h"
 
 #include <QByteArray>
-#include <QMutex>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <atomic>
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace rillmint::testing {
-
-// Loudness of recorded sound, as fractions of full scale.
-struct SoundLevel {
-    double rms = 0.0;
-    double peak = 0.0;
-    int frames = 0;
-
-    // Quieter than any of the game's sounds at an audible volume; a silent sink records exact zeros.
-    bool silent() const { return peak < 0.002; }
-    bool heard() const { return frames > 0 && peak > 0.01 && rms > 0.001; }
-};
 
 // Records what this test process plays. Each recorder loads its own null sink on the PulseAudio server
 // and moves this process's playback streams onto it as they appear (the game keeps playing through the
@@ -42,7 +29,7 @@ public:
     // Why sound cannot be recorded on this machine, or empty when it can.
     static QString unavailable_reason();
     // The clock that the recording's moments are read on, in nanoseconds.
-    static qint64 clock_ns();
+    static qint64 clock_ns() { return MonitorRecording::clock_ns(); }
 
     SoundRecorder();
     ~SoundRecorder() override;
@@ -57,42 +44,35 @@ public:
     // Restarts, runs the event loop for `milliseconds`, and returns the level of that stretch.
     SoundLevel record_for(int milliseconds);
 
-    // Runs the event loop until the recording reaches the moment `until_ns`; false if it never does.
-    bool wait_until(qint64 until_ns);
-    // The level between two moments of clock_ns(), once recorded.
-    SoundLevel level_between(qint64 from_ns, qint64 to_ns);
-    // Milliseconds from `after_ns` to the first audible sample before `until_ns`, or -1 when none.
-    double first_sound_ms(qint64 after_ns, qint64 until_ns);
-    // Every start of sound after at least `quiet_ms` of silence, in milliseconds after `after_ns`.
-    std::vector<double> onsets_ms(qint64 after_ns, qint64 until_ns, int quiet_ms);
-    // Milliseconds from `after_ns` to the first 20 ms that hold a sine of `frequency_hz` at `amplitude` or
-    // more, before `until_ns`; -1 when none.
-    double first_tone_ms(double frequency_hz, double amplitude, qint64 after_ns, qint64 until_ns);
-    // The amplitude of a sine of `frequency_hz` in what was recorded between two moments (full scale 1.0).
-    double tone_amplitude(double frequency_hz, qint64 from_ns, qint64 to_ns);
+    // What the private sink played, sample by sample on clock_ns().
+    MonitorRecording &recording() { return *recording_; }
+    SoundLevel level_between(qint64 from_ns, qint64 to_ns) {
+        return recording_->level_between(from_ns, to_ns);
+    }
+    double first_sound_ms(qint64 after_ns, qint64 until_ns) {
+        return recording_->first_sound_ms(after_ns, until_ns);
+    }
+    std::vector<double> onsets_ms(qint64 after_ns, qint64 until_ns, int quiet_ms) {
+        return recording_->onsets_ms(after_ns, until_ns, quiet_ms);
+    }
+    double tone_amplitude(double frequency_hz, qint64 from_ns, qint64 to_ns) {
+        return recording_->tone_amplitude(frequency_hz, from_ns, to_ns);
+    }
+    double first_tone_ms(double frequency_hz, double amplitude, qint64 after_ns, qint64 until_ns) {
+        return recording_->first_tone_ms(frequency_hz, amplitude, after_ns, until_ns);
+    }
 
 private:
     // Moves every playback stream of this process that is not on `target` there.
     void move_own_streams(const QString &target);
     void on_server_events();
-    void read_monitor(const QStringList &arguments);
-    // Samples of [from_ns, to_ns) as far as recorded, and the moment of the first of them.
-    std::vector<qint16> samples_between(qint64 from_ns, qint64 to_ns, qint64 *first_ns);
-    qint64 recorded_until_ns();
 
     QString sink_name_;
     QString sink_index_;
     QString module_index_;
     QProcess subscriber_;
     QString error_;
-
-    std::thread reader_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<bool> reader_started_{false};
-    QString reader_error_;
-    mutable QMutex mutex_;
-    std::vector<qint16> samples_;   // guarded by mutex_
-    qint64 start_ns_ = 0;           // guarded by mutex_: the moment of samples_[0], bounded from above
+    std::unique_ptr<MonitorRecording> recording_;
     std::size_t restart_index_ = 0; // where level() begins
 };
 
