@@ -2,10 +2,13 @@
 # Runs the benchmarks and prints the figures the README quotes: start-up and memory as ratios against a
 # minimal Qt program measured in the same run, the event loop's stalls during real spins beside the
 # machine's own, CPU per spin, and spins per second through the headless rules.
-#   tools/bench.sh [RUNS]     RUNS start-ups of each program (default 15)
+# Last, the sound effects' latency from the request to the first audible sample, beside a minimal QSoundEffect
+# program, each on a PulseAudio server of its own with a null sink.
+#   tools/bench.sh [RUNS] [PLAYS]   RUNS start-ups of each program (default 15), PLAYS effects (default 50)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-15}
+plays=${2:-50}
 "$root/tools/setup.sh"
 if ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "install ok installed"; then
     sudo_cmd=()
@@ -76,3 +79,29 @@ awk '/worst_handler_wall_ms/ {printf "  its longest single event handling: %.2f 
 wait
 stall_summary "the baseline over the same time" "$work/baseline" "$work/sleeper-baseline"
 "$build/bench/bench_spin" --benchmark_min_time=1 2>/dev/null | awk '/items_per_second/ {print "headless " $1 ": " $NF}'
+
+# Sound effects: the game's and the minimal program's at the same time, each with a server and a null sink of
+# its own, so that neither hears the other; both play the same sounds after the same idle gaps (0 to 20 s).
+effect_servers=()
+private_server() { # prints the runtime folder of a new PulseAudio server with one null sink
+    local dir
+    dir=$(mktemp -d)
+    XDG_RUNTIME_DIR=$dir pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
+        --load="module-null-sink sink_name=bench" --load=module-native-protocol-unix >/dev/null 2>&1
+    for _ in $(seq 50); do XDG_RUNTIME_DIR=$dir pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+    echo "$dir"
+}
+game_server=$(private_server)
+base_server=$(private_server)
+trap 'for d in "$game_server" "$base_server"; do XDG_RUNTIME_DIR=$d pulseaudio --kill >/dev/null 2>&1; rm -rf "$d"; done; rm -rf "$work"' EXIT
+mkdir -p "$work/wavs"
+XDG_RUNTIME_DIR=$game_server "$build/bench/bench_effects" wavs "$work/wavs"
+XDG_RUNTIME_DIR=$game_server "$build/bench/bench_effects" "$plays" >"$work/effects-game" 2>/dev/null &
+XDG_RUNTIME_DIR=$base_server "$build/bench/bench_effects_baseline" "$work/wavs" "$plays" >"$work/effects-baseline" 2>/dev/null
+wait
+effect_summary() { # NAME OUTPUT
+    awk -v name="$1" '/^heard/ {h=$2; n=$4} /^median_ms/ {m=$2} /^p95_ms/ {p=$2} /^max_ms/ {x=$2}
+        END {printf "%s: heard %d of %d; latency median %.1f ms, 95th percentile %.1f ms, max %.1f ms\n", name, h, n, m, p, x}' "$2"
+}
+effect_summary "sound effects, the game (play_se to the first audible sample)" "$work/effects-game"
+effect_summary "sound effects, QSoundEffect in a minimal program" "$work/effects-baseline"

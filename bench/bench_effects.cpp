@@ -1,0 +1,117 @@
+// The game's sound effects, timed from play_se to their first audible sample on the default sink.
+//   bench_effects PLAYS        the game on its title screen, music on but at level 0; PLAYS effects in turn
+//   bench_effects wavs DIR     writes each effect, decoded as the game decodes it, to DIR/spin.wav and so
+//                              on, for the baseline program
+#include "app/rillmint.h"
+#include "audio/sound_effect.h"
+#include "audio/sound_files.h"
+#include "bench/effect_latency.h"
+#include "screens/title_screen.h"
+
+#include <QApplication>
+#include <QAudioBuffer>
+#include <QAudioDecoder>
+#include <QDir>
+#include <QFile>
+#include <QSlider>
+#include <QUrl>
+
+using namespace rillmint;
+
+namespace {
+
+const QString kNames[] = {QStringLiteral("spin"), QStringLiteral("win"), QStringLiteral("buy")};
+const QString kFiles[] = {sound_files::kSpin, sound_files::kWin, sound_files::kBuy};
+
+void append_le(QByteArray &bytes, quint32 value, int size) {
+    for (int i = 0; i < size; ++i) {
+        bytes.append(static_cast<char>((value >> (8 * i)) & 0xff));
+    }
+}
+
+bool write_wav(const QString &path, const QByteArray &pcm, const QAudioFormat &format) {
+    QByteArray wav("RIFF");
+    append_le(wav, static_cast<quint32>(36 + pcm.size()), 4);
+    wav.append("WAVEfmt ");
+    append_le(wav, 16, 4);
+    append_le(wav, 1, 2);
+    append_le(wav, static_cast<quint32>(format.channelCount()), 2);
+    append_le(wav, static_cast<quint32>(format.sampleRate()), 4);
+    append_le(wav, static_cast<quint32>(format.sampleRate() * format.bytesPerFrame()), 4);
+    append_le(wav, static_cast<quint32>(format.bytesPerFrame()), 2);
+    append_le(wav, static_cast<quint32>(format.bytesPerSample() * 8), 2);
+    wav.append("data");
+    append_le(wav, static_cast<quint32>(pcm.size()), 4);
+    wav.append(pcm);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size();
+}
+
+int write_wavs(const QString &directory) {
+    for (int i = 0; i < 3; ++i) {
+        QAudioDecoder decoder;
+        decoder.setAudioFormat(SoundEffectOutput::format());
+        decoder.setSource(QUrl::fromLocalFile(QDir(sound_files::kFolder).absoluteFilePath(kFiles[i])));
+        QByteArray pcm;
+        bool failed = false;
+        QObject::connect(&decoder, &QAudioDecoder::bufferReady, [&] {
+            const QAudioBuffer buffer = decoder.read();
+            pcm.append(buffer.constData<char>(), buffer.byteCount());
+        });
+        QObject::connect(&decoder, &QAudioDecoder::finished, qApp, &QCoreApplication::quit);
+        QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), [&] {
+            failed = true;
+            QCoreApplication::quit();
+        });
+        decoder.start();
+        QCoreApplication::exec();
+        if (failed || !write_wav(QDir(directory).filePath(kNames[i] + QStringLiteral(".wav")), pcm,
+                                 SoundEffectOutput::format())) {
+            QTextStream(stderr) << "could not write " << kNames[i] << ".wav\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int time_effects(int plays) {
+    Rillmint window;
+    window.show();
+    // The title track runs on, unheard, as a player would have it.
+    window.title_screen->bgm_volume_slider->setValue(0);
+    bench::EffectLatencyRun run(plays, [&window](int index) { window.play_se(kNames[index % 3]); });
+    if (!run.error().isEmpty()) {
+        QTextStream(stderr) << run.error() << "\n";
+        return 1;
+    }
+    // Starts once every effect is ready, as it is a moment after the title screen is drawn.
+    QTimer ready;
+    QObject::connect(&ready, &QTimer::timeout, [&] {
+        for (const auto &[name, effect] : window.se_players) {
+            if (effect->status() != SoundEffect::Status::Ready) {
+                return;
+            }
+        }
+        ready.stop();
+        run.start();
+    });
+    ready.start(50);
+    QApplication::exec();
+    run.print();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    if (app.arguments().value(1) == QLatin1String("wavs")) {
+        return write_wavs(app.arguments().value(2));
+    }
+    const int plays = app.arguments().value(1).toInt();
+    if (plays <= 0) {
+        QTextStream(stderr) << "usage: bench_effects PLAYS | bench_effects wavs DIR\n";
+        return 2;
+    }
+    return time_effects(plays);
+}
