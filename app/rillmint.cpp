@@ -5,9 +5,11 @@
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
 #include "screens/instructions_dialog.h"
+#include "screens/picture_loader.h"
 #include "screens/title_screen.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMediaPlayer>
@@ -19,11 +21,12 @@ namespace rillmint {
 
 Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
     : random_source(random ? std::move(random) : std::make_unique<SystemRandomSource>()) {
-    // The title screen's large pictures decode on worker threads while the rest of the window is built.
+    // Reading the system's list of fonts takes 10 ms or more, and the title screen's large pictures take
+    // as long to decode: the start-up worker does it while the rest of the window is built.
+    start_up_in_background([] { QFontDatabase::families(); });
     TitleScreenWidget::preload_pictures();
     setWindowTitle(QStringLiteral("Rillmint(リルミント)"));
     setGeometry(layout::kWindowX, layout::kWindowY, layout::kWindowWidth, layout::kWindowHeight);
-    setWindowIcon(QIcon(QStringLiteral("images/Rillmintlogo.ico")));
 
     initial_money = rules::kInitialMoney;
     initial_tickets = rules::kInitialTickets;
@@ -45,16 +48,14 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
     setCentralWidget(stacked_widget);
 
     title_screen = new TitleScreenWidget(this);
-    game_screen = create_game_screen();
     credits_screen = new RollCreditsScreen(this);
     achievement_screen = new AchievementScreen(achievement_manager, this);
 
     setup_styles();
 
     stacked_widget->addWidget(title_screen);
-    waiting_screens = {game_screen, credits_screen, achievement_screen};
+    waiting_screens = {LaterScreen::Game, LaterScreen::Credits, LaterScreen::Achievements};
 
-    setup_notification_label();
     show_title_screen();
 
     // The sound effects load after the first paint of the title screen, so the window comes up sooner.
@@ -65,30 +66,46 @@ bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
     if (watched == title_screen && event->type() == QEvent::Paint) {
         title_screen->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
+            // Decoding the icon's four sizes would hold up the window's first paint.
+            setWindowIcon(QIcon(QStringLiteral("images/Rillmintlogo.ico")));
             credits_screen->preload_pictures();
             load_sound_effects();
-            attach_waiting_screens(nullptr);
+            attach_waiting_screens(std::nullopt);
         });
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 Rillmint::~Rillmint() {
-    // Screens and tiles still waiting have no parent to delete them.
-    qDeleteAll(waiting_screens);
-    delete waiting_shop_tiles;
+    // Screens still waiting have no parent to delete them.
+    for (LaterScreen screen : waiting_screens) {
+        if (screen == LaterScreen::Credits) {
+            delete credits_screen;
+        } else if (screen == LaterScreen::Achievements) {
+            delete achievement_screen;
+        }
+    }
 }
 
-void Rillmint::attach_waiting_screens(QWidget *through) {
+void Rillmint::attach_waiting_screens(std::optional<LaterScreen> through) {
     // In stack order, so each screen keeps its place whichever is needed first.
     while (!waiting_screens.empty()) {
-        QWidget *screen = waiting_screens.front();
-        stacked_widget->addWidget(screen);
+        const LaterScreen screen = waiting_screens.front();
         waiting_screens.erase(waiting_screens.begin());
-        if (screen == game_screen) {
-            attach_shop_tiles();
+        switch (screen) {
+        case LaterScreen::Game:
+            game_screen = create_game_screen();
+            stacked_widget->addWidget(game_screen);
+            setup_notification_label();
+            break;
+        case LaterScreen::Credits:
+            stacked_widget->addWidget(credits_screen);
+            break;
+        case LaterScreen::Achievements:
+            stacked_widget->addWidget(achievement_screen);
+            break;
         }
-        if (through == nullptr || screen == through) {
+        if (!through || screen == *through) {
             break;
         }
     }
@@ -96,9 +113,13 @@ void Rillmint::attach_waiting_screens(QWidget *through) {
         attaching_scheduled = true;
         QTimer::singleShot(0, this, [this] {
             attaching_scheduled = false;
-            attach_waiting_screens(nullptr);
+            attach_waiting_screens(std::nullopt);
         });
     }
+}
+
+void Rillmint::attach_all_screens() {
+    attach_waiting_screens(LaterScreen::Achievements);
 }
 
 void Rillmint::setup_game_variables() {
@@ -112,18 +133,18 @@ void Rillmint::show_title_screen() {
 }
 
 void Rillmint::show_credits_screen() {
-    attach_waiting_screens(credits_screen);
+    attach_waiting_screens(LaterScreen::Credits);
     play_music(sound_files::kCreditsTrack, false);
     stacked_widget->setCurrentWidget(credits_screen);
 }
 
 void Rillmint::show_achievement_screen() {
-    attach_waiting_screens(achievement_screen);
+    attach_waiting_screens(LaterScreen::Achievements);
     stacked_widget->setCurrentWidget(achievement_screen);
 }
 
 void Rillmint::start_game() {
-    attach_waiting_screens(game_screen);
+    attach_waiting_screens(LaterScreen::Game);
     stacked_widget->setCurrentWidget(game_screen);
     reset_game();
     play_music(sound_files::kGameTrack, false);

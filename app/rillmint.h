@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAudioOutput;
@@ -23,7 +24,6 @@ class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QMediaPlayer;
-class QScrollArea;
 class QPropertyAnimation;
 class QPushButton;
 class QStackedWidget;
@@ -95,6 +95,9 @@ protected:
 
 public:
     RandomSource &random() { return *random_source; }
+    // Builds and adds to the stack every screen still waiting, as the window does a moment after the title
+    // screen is first drawn.
+    void attach_all_screens();
 
     // Screens, in stack order.
     QStackedWidget *stacked_widget = nullptr;
@@ -149,22 +152,18 @@ private:
     // first sound if that comes first.
     void load_sound_effects();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The screens after the title screen, in stack order.
+    enum class LaterScreen { Game, Credits, Achievements };
     // Adds the screens still waiting to the stack, in order, up to and including `through`, or only the
     // first one without it. The game screen, the staff roll and the achievement list join the stack after
     // the title screen is first drawn (one per turn of the event loop) or when they are first shown,
-    // whichever comes first: styling and laying them out with the window would hold up its first paint.
-    void attach_waiting_screens(QWidget *through);
+    // whichever comes first: building, styling and laying them out with the window would hold up its first
+    // paint. The game screen, with its pop-up, is only built then.
+    void attach_waiting_screens(std::optional<LaterScreen> through);
 
-    // Puts the shop's tiles into their scroll area when the game screen joins the stack. The scroll area
-    // lays its content out at once, and the tiles' texts need fonts that the title screen does not: about
-    // 20 ms before the window's first paint.
-    void attach_shop_tiles();
-
-    QScrollArea *shop_scroll_area = nullptr;
-    // The tiles' container until it joins the scroll area; it has no parent until then.
-    QWidget *waiting_shop_tiles = nullptr;
-    // Built, but not yet in the stack, in stack order; they have no parent until they join.
-    std::vector<QWidget *> waiting_screens;
+    // Not yet in the stack, in stack order. The staff roll and the achievement list are built but have no
+    // parent until they join.
+    std::vector<LaterScreen> waiting_screens;
     bool attaching_scheduled = false;
     void schedule_column_stop(int col_index);
 

@@ -94,7 +94,8 @@ int startup() {
     TerminationHandler::catch_signals();
     Rillmint window;
     bench::FirstPaint paint(window.title_screen, [] {
-        out << "painted_ns " << bench::realtime_ns() << "\npeak_rss_kib " << bench::peak_rss_kib() << "\n";
+        out << "painted_ns " << bench::realtime_ns() << "\ncpu_ms " << bench::cpu_ns() / 1e6 << "\nmain_thread_cpu_ms " << bench::thread_cpu_ns() / 1e6 << "\npeak_rss_kib "
+            << bench::peak_rss_kib() << "\n";
         out.flush();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });

@@ -40,7 +40,8 @@ inline long long peak_rss_kib() {
     return -1;
 }
 
-// Calls `on_paint` once, at the first paint of `widget`.
+// Calls `on_paint` once, when the first paint of `widget` is done: right after the paint cycle that it is part
+// of, before anything that the program queued for later.
 template <typename Callback> class FirstPaint : public QObject {
 public:
     FirstPaint(QWidget *widget, Callback on_paint) : on_paint_(std::move(on_paint)) {
@@ -51,7 +52,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            on_paint_();
+            QTimer::singleShot(0, this, [this] { on_paint_(); });
         }
         return QObject::eventFilter(watched, event);
     }

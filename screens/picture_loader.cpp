@@ -1,20 +1,41 @@
 #include "screens/picture_loader.h"
 
+#include <QFontDatabase>
 #include <QImage>
+#include <QThreadPool>
 
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
-namespace rillmint::pictures {
+namespace rillmint {
+
+namespace {
+
+// One thread for the work that start-up hands off, taken in order: beside the main thread it keeps both of
+// a two-core machine's cores busy, where a thread per task would have them take turns with the main thread.
+QThreadPool &startup_worker() {
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
+
+} // namespace
+
+void start_up_in_background(std::function<void()> task) {
+    startup_worker().start(std::move(task));
+}
+
+namespace pictures {
 
 namespace {
 
 using Key = std::pair<QString, int>;
 
 std::mutex pending_mutex;
-std::map<Key, std::future<QImage>> pending;
+std::map<Key, std::shared_future<QImage>> pending;
 
 QImage decode(const QString &path, int width) {
     QImage image(path);
@@ -34,18 +55,21 @@ QImage decode(const QString &path, int width) {
 void preload(const QString &path, int width) {
     std::lock_guard<std::mutex> lock(pending_mutex);
     const Key key{path, width};
-    if (pending.count(key) == 0) {
-        pending.emplace(key, std::async(std::launch::async, decode, path, width));
+    if (pending.count(key) != 0) {
+        return;
     }
+    auto task = std::make_shared<std::packaged_task<QImage()>>([path, width] { return decode(path, width); });
+    pending.emplace(key, task->get_future().share());
+    start_up_in_background([task] { (*task)(); });
 }
 
 QPixmap take(const QString &path, int width) {
-    std::future<QImage> started;
+    std::shared_future<QImage> started;
     {
         std::lock_guard<std::mutex> lock(pending_mutex);
         const auto it = pending.find(Key{path, width});
         if (it != pending.end()) {
-            started = std::move(it->second);
+            started = it->second;
             pending.erase(it);
         }
     }
@@ -53,4 +77,6 @@ QPixmap take(const QString &path, int width) {
     return QPixmap::fromImage(std::move(image));
 }
 
-} // namespace rillmint::pictures
+} // namespace pictures
+
+} // namespace rillmint

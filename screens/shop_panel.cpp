@@ -129,8 +129,7 @@ void Rillmint::setup_shop_ui() {
             row += 1;
         }
     }
-    shop_scroll_area = scroll_area;
-    waiting_shop_tiles = content;
+    scroll_area->setWidget(content);
 
     selected_item_widget = nullptr;
 
@@ -149,13 +148,6 @@ void Rillmint::setup_shop_ui() {
 
     connect(purchase_button, &QPushButton::clicked, this, &Rillmint::purchase_item);
     main_layout->addWidget(panel);
-}
-
-void Rillmint::attach_shop_tiles() {
-    if (waiting_shop_tiles != nullptr) {
-        shop_scroll_area->setWidget(waiting_shop_tiles);
-        waiting_shop_tiles = nullptr;
-    }
 }
 
 void Rillmint::select_shop_item(QWidget *item_widget) {

@@ -22,7 +22,8 @@ private:
         const QFontMetrics metrics(font());
         const QRect room(0, 0, 4000, 4000);
         const int text_height = metrics.boundingRect(room, Qt::AlignCenter, text()).height();
-        const int mixed_height = metrics.boundingRect(room, Qt::AlignCenter, QStringLiteral("Ag 引換券")).height();
+        const int mixed_height =
+            metrics.boundingRect(room, Qt::AlignCenter, QStringLiteral("Ag 引換券")).height();
         hint.setHeight(std::max(hint.height(), hint.height() - text_height + mixed_height));
         return hint;
     }

@@ -122,7 +122,17 @@ TitleScreenWidget::TitleScreenWidget(Rillmint *main_window_instance, QWidget *pa
 void TitleScreenWidget::paintEvent(QPaintEvent *event) {
     if (!_background_pixmap.isNull()) {
         QPainter painter(this);
-        painter.drawPixmap(rect(), _background_pixmap);
+        if (_background_pixmap.size() == size()) {
+            painter.drawPixmap(0, 0, _background_pixmap);
+        } else {
+            if (scaled_background.size() != size() ||
+                scaled_background_source != _background_pixmap.cacheKey()) {
+                scaled_background =
+                    _background_pixmap.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                scaled_background_source = _background_pixmap.cacheKey();
+            }
+            painter.drawPixmap(0, 0, scaled_background);
+        }
     }
     QWidget::paintEvent(event);
 }

@@ -30,6 +30,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // The background smoothly scaled to the screen's size, made when the size differs from the picture's
+    // own and kept until the size changes, so repaints only copy it.
+    QPixmap scaled_background;
+    qint64 scaled_background_source = 0; // the cache key of the picture it was scaled from
 };
 
 } // namespace rillmint

@@ -106,14 +106,17 @@ class MainWindowTest : public QObject {
 
 private Q_SLOTS:
     void construction_shows_the_title_screen_over_four_stacked_screens() {
-        GameFixture game;
+        GameFixture game(GameFixture::Assets::Project, nullptr, GameFixture::Screens::Waiting);
         Rillmint &window = game.window();
         QCOMPARE(window.windowTitle(), QStringLiteral("Rillmint(リルミント)"));
         QCOMPARE(window.geometry(), QRect(100, 100, 1100, 700));
         QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.title_screen));
         QCOMPARE(window.centralWidget(), static_cast<QWidget *>(window.stacked_widget));
-        // The game screen, the staff roll and the achievement list join the stack once the title screen has
-        // been drawn.
+        // The game screen is built, and it, the staff roll and the achievement list join the stack, once the
+        // title screen has been drawn; so is the window's icon set.
+        QCOMPARE(window.stacked_widget->count(), 1);
+        QCOMPARE(window.game_screen, nullptr);
+        QVERIFY(window.windowIcon().isNull());
         window.show();
         QTRY_COMPARE(window.stacked_widget->count(), 4);
         QCOMPARE(window.stacked_widget->widget(0), static_cast<QWidget *>(window.title_screen));
@@ -123,6 +126,9 @@ private Q_SLOTS:
         QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.title_screen));
         QVERIFY(!window.credits_screen->isVisible());
         QVERIFY(!window.achievement_screen->isVisible());
+        QVERIFY(!window.windowIcon().isNull());
+        QVERIFY(window.notification_label != nullptr);
+        QCOMPARE(window.notification_label->parentWidget(), window.game_screen);
     }
 
     void a_screen_shown_before_the_first_paint_joins_the_stack_in_its_place_data() {
@@ -134,10 +140,8 @@ private Q_SLOTS:
 
     void a_screen_shown_before_the_first_paint_joins_the_stack_in_its_place() {
         QFETCH(int, place);
-        GameFixture game;
+        GameFixture game(GameFixture::Assets::None, nullptr, GameFixture::Screens::Waiting);
         Rillmint &window = game.window();
-        QWidget *const screens[] = {window.title_screen, window.game_screen, window.credits_screen,
-                                    window.achievement_screen};
         if (place == 1) {
             window.start_game();
         } else if (place == 2) {
@@ -145,6 +149,9 @@ private Q_SLOTS:
         } else {
             window.show_achievement_screen();
         }
+        QWidget *const screens[] = {window.title_screen, window.game_screen, window.credits_screen,
+                                    window.achievement_screen};
+        QVERIFY(screens[1] != nullptr);
         QCOMPARE(game.current_screen(), screens[place]);
         QCOMPARE(window.stacked_widget->indexOf(screens[place]), place);
         QCOMPARE(screens[place]->window(), static_cast<QWidget *>(&window));

@@ -8,14 +8,14 @@
 
 namespace rillmint::testing {
 
-GameFixture::GameFixture(Assets assets, std::unique_ptr<RandomSource> random) {
-    build(assets, std::move(random));
+GameFixture::GameFixture(Assets assets, std::unique_ptr<RandomSource> random, Screens screens) {
+    build(assets, std::move(random), screens);
 }
 
-GameFixture::GameFixture(Assets assets, ScriptedRandomSource::WhenExhausted when_exhausted) {
+GameFixture::GameFixture(Assets assets, ScriptedRandomSource::WhenExhausted when_exhausted, Screens screens) {
     auto scripted = std::make_unique<ScriptedRandomSource>(when_exhausted);
     script_ = scripted.get();
-    build(assets, std::move(scripted));
+    build(assets, std::move(scripted), screens);
 }
 
 QString GameFixture::prepare_directory(QTemporaryDir &directory, Assets assets) {
@@ -28,11 +28,14 @@ QString GameFixture::prepare_directory(QTemporaryDir &directory, Assets assets) 
     return directory.path();
 }
 
-void GameFixture::build(Assets assets, std::unique_ptr<RandomSource> random) {
+void GameFixture::build(Assets assets, std::unique_ptr<RandomSource> random, Screens screens) {
     previous_directory_ = QDir::currentPath();
     prepare_directory(directory_, assets);
     QDir::setCurrent(directory_.path());
     window_ = std::make_unique<Rillmint>(std::move(random));
+    if (screens == Screens::Attached) {
+        window_->attach_all_screens();
+    }
 }
 
 GameFixture::~GameFixture() {

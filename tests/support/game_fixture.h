@@ -15,9 +15,14 @@ namespace rillmint::testing {
 class GameFixture {
 public:
     enum class Assets { None, Project };
+    // Attached: every screen is built and in the stack, as a moment after the window is first drawn.
+    // Waiting: as the constructor leaves them, before the first paint.
+    enum class Screens { Attached, Waiting };
 
-    explicit GameFixture(Assets assets = Assets::None, std::unique_ptr<RandomSource> random = nullptr);
-    GameFixture(Assets assets, ScriptedRandomSource::WhenExhausted when_exhausted);
+    explicit GameFixture(Assets assets = Assets::None, std::unique_ptr<RandomSource> random = nullptr,
+                         Screens screens = Screens::Attached);
+    GameFixture(Assets assets, ScriptedRandomSource::WhenExhausted when_exhausted,
+                Screens screens = Screens::Attached);
     ~GameFixture();
 
     GameFixture(const GameFixture &) = delete;
@@ -41,7 +46,7 @@ public:
     QWidget *current_screen() const;
 
 private:
-    void build(Assets assets, std::unique_ptr<RandomSource> random);
+    void build(Assets assets, std::unique_ptr<RandomSource> random, Screens screens);
 
     QString previous_directory_;
     QTemporaryDir directory_;

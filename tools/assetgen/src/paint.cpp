@@ -241,6 +241,55 @@ static void writeFile(const QString &path, const QByteArray &bytes) {
 
 void savePng(const QImage &img, const QString &path, bool opaque) { writeFile(path, pngBytes(img, opaque)); }
 
+static void putBig32(QByteArray &b, quint32 v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        b.append(char((v >> shift) & 0xff));
+}
+
+static quint32 crc32(const QByteArray &bytes) {
+    quint32 crc = 0xffffffffu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+static void putChunk(QByteArray &png, const char *type, const QByteArray &data) {
+    putBig32(png, quint32(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    png.append(typed);
+    putBig32(png, crc32(typed));
+}
+
+void saveQuickPng(const QImage &img, const QString &path, bool opaque) {
+    // Every row filtered against the one above ("up"): undoing that is a plain byte sum, where the
+    // encoder's usual choice (Paeth) costs the game a third more time to decode the picture.
+    const QImage out = opaque ? img.convertToFormat(QImage::Format_RGB888) : img.convertToFormat(QImage::Format_RGBA8888);
+    const int rowBytes = out.width() * (opaque ? 3 : 4);
+    QByteArray filtered;
+    filtered.reserve((rowBytes + 1) * out.height());
+    for (int y = 0; y < out.height(); ++y) {
+        const uchar *row = out.constScanLine(y);
+        const uchar *above = y > 0 ? out.constScanLine(y - 1) : nullptr;
+        filtered.append(char(y > 0 ? 2 : 0));
+        for (int x = 0; x < rowBytes; ++x)
+            filtered.append(char(above ? uchar(row[x] - above[x]) : row[x]));
+    }
+    QByteArray header;
+    putBig32(header, quint32(out.width()));
+    putBig32(header, quint32(out.height()));
+    header.append(char(8));                 // bits per channel
+    header.append(char(opaque ? 2 : 6));    // RGB or RGBA
+    header.append(char(0)).append(char(0)).append(char(0)); // deflate, adaptive filtering, no interlace
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    putChunk(png, "IHDR", header);
+    putChunk(png, "IDAT", qCompress(filtered, 9).mid(4)); // qCompress puts the length before the zlib stream
+    putChunk(png, "IEND", QByteArray());
+    writeFile(path, png);
+}
+
 static void put16(QByteArray &b, unsigned v) {
     b.append(char(v & 0xff));
     b.append(char((v >> 8) & 0xff));

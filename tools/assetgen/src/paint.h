@@ -82,6 +82,8 @@ void composite(QImage &dst, const QImage &layer, QPainter::CompositionMode mode 
 
 // Writes a PNG; `opaque` stores RGB without alpha.
 void savePng(const QImage &img, const QString &path, bool opaque = false);
+// A PNG that decodes faster, for the pictures that the game needs before its window is first drawn.
+void saveQuickPng(const QImage &img, const QString &path, bool opaque = false);
 // Writes a Windows icon holding the given images as embedded PNG data.
 void saveIco(const std::vector<QImage> &images, const QString &path);
 

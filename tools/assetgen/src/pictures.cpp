@@ -696,8 +696,11 @@ QImage storedAt(const QImage &painted, int width, int height) {
 void makePictures(const QString &root) {
     const QString dir = root + "/images/";
     std::printf("pictures\n");
-    savePng(storedAt(titleBackground(), 1600, 1000), dir + "Rillmint_title_image.png", true);
-    savePng(titleLogo(), dir + "REZavod_title.png");
+    // Stored at the window's first size, so the title screen's first paint draws it as it is; the game
+    // scales it smoothly for other sizes.
+    saveQuickPng(storedAt(titleBackground(), 1100, 700), dir + "Rillmint_title_image.png", true);
+    // Shown 800 px wide whatever the window's size.
+    saveQuickPng(storedAt(titleLogo(), 800, 270), dir + "REZavod_title.png");
     savePng(storedAt(endBackground(), 1600, 1000), dir + "Rillmint_end.png", true);
     savePng(programLogo(), dir + "Rillmintlogo.png");
     saveIco({iconImage(16), iconImage(32), iconImage(48), iconImage(256)}, dir + "Rillmintlogo.ico");
