@@ -35,7 +35,8 @@ int main(int argc, char *argv[]) {
         if (stall_seconds > 0) {
             return;
         }
-        QTextStream(stdout) << "painted_ns " << bench::realtime_ns() << "\ncpu_ms " << bench::cpu_ns() / 1e6 << "\nmain_thread_cpu_ms " << bench::thread_cpu_ns() / 1e6 << "\npeak_rss_kib "
+        QTextStream(stdout) << "painted_ns " << bench::realtime_ns() << "\ncpu_ms " << bench::cpu_ns() / 1e6
+                            << "\nmain_thread_cpu_ms " << bench::thread_cpu_ns() / 1e6 << "\npeak_rss_kib "
                             << bench::peak_rss_kib() << "\n";
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });

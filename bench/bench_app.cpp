@@ -2,13 +2,15 @@
 // visits, and the event loop's longest stall during real spins.
 //   bench_app startup     prints the time of the title screen's first paint and the peak memory then
 //   bench_app memory      plays 20 games of 50 spins with 100 visits to every screen; prints peak memory
-//   bench_app smoothness  runs 50 real spins with a 5 ms probe timer; prints CPU per spin, the longest event
-//   handling
-//                         and the stalls
+//   bench_app smoothness [large]
+//                         runs 50 real spins with a 5 ms probe timer; prints CPU per spin, every event
+//                         handling over 4 ms and the stalls; with "large", in a 1920 × 1050 window
 #include "app/rillmint.h"
 #include "app/termination_handler.h"
 #include "bench/probe.h"
 #include "screens/title_screen.h"
+
+#include <QLabel>
 
 #include <QStackedWidget>
 
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 using namespace rillmint;
 
@@ -35,11 +38,22 @@ class HandlerTimingApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
+    // Every event handling that took longer than this is logged with its moments and CPU time.
+    static constexpr long long logged_event_ns = 4000000;
+
+    struct LongEvent {
+        long long start_ns;
+        long long end_ns;
+        long long cpu_ns;
+        QByteArray described;
+    };
+
     bool timing = false;
     long long worst_wall_ns = 0;
     long long worst_cpu_ns = 0;
     QByteArray worst_wall_event;
     QByteArray worst_cpu_event;
+    std::vector<LongEvent> long_events;
 
     bool notify(QObject *receiver, QEvent *event) override {
         if (!timing || depth_ > 0) {
@@ -64,6 +78,9 @@ public:
         if (cpu > worst_cpu_ns) {
             worst_cpu_ns = cpu;
             worst_cpu_event = described;
+        }
+        if (wall > logged_event_ns || cpu > logged_event_ns) {
+            long_events.push_back({wall_start, wall_start + wall, cpu, described});
         }
         return handled;
     }
@@ -94,7 +111,8 @@ int startup() {
     TerminationHandler::catch_signals();
     Rillmint window;
     bench::FirstPaint paint(window.title_screen, [] {
-        out << "painted_ns " << bench::realtime_ns() << "\ncpu_ms " << bench::cpu_ns() / 1e6 << "\nmain_thread_cpu_ms " << bench::thread_cpu_ns() / 1e6 << "\npeak_rss_kib "
+        out << "painted_ns " << bench::realtime_ns() << "\ncpu_ms " << bench::cpu_ns() / 1e6
+            << "\nmain_thread_cpu_ms " << bench::thread_cpu_ns() / 1e6 << "\npeak_rss_kib "
             << bench::peak_rss_kib() << "\n";
         out.flush();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -137,13 +155,18 @@ int memory() {
     return 0;
 }
 
-int smoothness() {
+int smoothness(bool large_window) {
     Rillmint window;
+    if (large_window) {
+        // As a maximised window on a 1920 × 1080 screen: the reels at their largest.
+        window.resize(1920, 1050);
+    }
     window.show();
     answer_dialogs_with_first_button(&window);
     bench::StallProbe probe;
     long long cpu_start = 0;
     int spins = 0;
+    std::vector<long long> spin_starts;
     // Driven from the application's own event loop, as the game runs: a player looks at the title for a
     // second, starts a game, presses Spin a second later, and again a moment after each spin settles.
     QTimer player;
@@ -170,6 +193,7 @@ int smoothness() {
         }
         window.deadline = 50; // keep the game going
         window.money = std::max(window.money, 10.0);
+        spin_starts.push_back(bench::monotonic_ns());
         window.start_spin();
         spins += 1;
         player.start(2150);
@@ -178,10 +202,19 @@ int smoothness() {
     player.start(1000);
     QApplication::exec();
     const long long cpu_per_spin = (bench::cpu_ns() - cpu_start) / 50;
-    out << "cpu_per_spin_ms " << cpu_per_spin / 1e6 << "\nworst_handler_wall_ms "
-        << timing_app()->worst_wall_ns / 1e6 << " " << timing_app()->worst_wall_event
-        << "\nworst_handler_cpu_ms " << timing_app()->worst_cpu_ns / 1e6 << " "
-        << timing_app()->worst_cpu_event << "\n";
+    out << "reel_cell_px " << window.grid_labels[0][0]->width() << "\ncpu_per_spin_ms " << cpu_per_spin / 1e6
+        << "\nworst_handler_wall_ms " << timing_app()->worst_wall_ns / 1e6 << " "
+        << timing_app()->worst_wall_event << "\nworst_handler_cpu_ms " << timing_app()->worst_cpu_ns / 1e6
+        << " " << timing_app()->worst_cpu_event << "\n";
+    // Matched by bench_sleeper --own-events against the moments when the machine held every process up.
+    for (const auto &event : timing_app()->long_events) {
+        // Placed in its spin: the spin's number and the milliseconds since its press.
+        const auto after = std::upper_bound(spin_starts.begin(), spin_starts.end(), event.start_ns);
+        const long index = static_cast<long>(after - spin_starts.begin()) - 1;
+        const double into_ms = index >= 0 ? (event.start_ns - spin_starts[std::size_t(index)]) / 1e6 : 0.0;
+        out << "event " << event.start_ns << " " << event.end_ns << " " << event.cpu_ns << " "
+            << event.described << " (spin " << index + 1 << ", " << into_ms << " ms after its press)\n";
+    }
     out.flush();
     probe.log.print(stdout);
     return 0;
@@ -199,8 +232,8 @@ int main(int argc, char *argv[]) {
         return memory();
     }
     if (mode == QLatin1String("smoothness")) {
-        return smoothness();
+        return smoothness(app.arguments().value(2) == QLatin1String("large"));
     }
-    QTextStream(stderr) << "usage: bench_app startup|memory|smoothness\n";
+    QTextStream(stderr) << "usage: bench_app startup|memory|smoothness [large]\n";
     return 2;
 }

@@ -40,8 +40,8 @@ inline long long peak_rss_kib() {
     return -1;
 }
 
-// Calls `on_paint` once, when the first paint of `widget` is done: right after the paint cycle that it is part
-// of, before anything that the program queued for later.
+// Calls `on_paint` once, when the first paint of `widget` is done: right after the paint cycle that it is
+// part of, before anything that the program queued for later.
 template <typename Callback> class FirstPaint : public QObject {
 public:
     FirstPaint(QWidget *widget, Callback on_paint) : on_paint_(std::move(on_paint)) {

@@ -39,7 +39,8 @@ struct StallLog {
         }
     }
 
-    // worst_stall_ms, the 99.9th percentile, how many ticks were over 8 ms late, and the stalls themselves.
+    // worst_stall_ms, the 99th and 99.9th percentiles, how many ticks were over 8 ms late, and the stalls
+    // themselves.
     void print(FILE *out) const {
         std::vector<long long> sorted = lateness_ns;
         std::sort(sorted.begin(), sorted.end());
@@ -49,9 +50,11 @@ struct StallLog {
         };
         const auto over_8ms = std::count_if(sorted.begin(), sorted.end(),
                                             [](long long late) { return late > frame_budget_ns; });
-        std::fprintf(out, "ticks %zu\nworst_stall_ms %.2f\np999_stall_ms %.2f\nstalls_over_8ms %ld\n",
-                     sorted.size(), (sorted.empty() ? 0 : sorted.back()) / 1e6, at(0.999) / 1e6,
-                     long(over_8ms));
+        std::fprintf(
+            out,
+            "ticks %zu\nworst_stall_ms %.2f\np99_late_ms %.3f\np999_stall_ms %.2f\nstalls_over_8ms %ld\n",
+            sorted.size(), (sorted.empty() ? 0 : sorted.back()) / 1e6, at(0.99) / 1e6, at(0.999) / 1e6,
+            long(over_8ms));
         for (const auto &[start, end] : stalls) {
             std::fprintf(out, "stall %lld %lld\n", start, end);
         }

@@ -24,6 +24,7 @@ public:
     const QFont &symbol_font() const { return symbol_font_; }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -405,6 +405,63 @@ private Q_SLOTS:
         QCOMPARE(cell->styleSheet(), window.base_reel_style);
     }
 
+    void a_cell_shows_its_symbol_in_its_style_with_the_grid_in_its_corners_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1100 x 700") << QSize(1100, 700);
+        // Symbols over 64 px are drawn by their outlines.
+        QTest::newRow("1920 x 1050") << QSize(1920, 1050);
+    }
+
+    // The cells paint every pixel of their own from a look drawn once per symbol, style and size; what the
+    // window shows must still be the label's own look, with the grid showing through the rounded corners.
+    void a_cell_shows_its_symbol_in_its_style_with_the_grid_in_its_corners() {
+        QFETCH(QSize, size);
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.start_game();
+        settle();
+        QLabel *cell = window.grid_labels[2][1];
+        const auto look = [&](const QString &symbol, const QString &style) {
+            cell->setText(symbol);
+            cell->setStyleSheet(style);
+            settle();
+            const QRect area(cell->mapTo(&window, QPoint(0, 0)), cell->size());
+            return window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const auto count = [](const QImage &image, const QColor &colour) {
+            int found = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    found += image.pixelColor(x, y) == colour ? 1 : 0;
+                }
+            }
+            return found;
+        };
+        const QColor grid_colour(0x2c, 0x3e, 0x50);
+        const QColor cell_colour(0xec, 0xf0, 0xf1);
+        const QColor win_colour(0xe7, 0x4c, 0x3c);
+
+        const QImage star = look(QStringLiteral("★"), window.base_reel_style);
+        QCOMPARE(star.pixelColor(0, 0), grid_colour);
+        QCOMPARE(star.pixelColor(star.width() - 1, star.height() - 1), grid_colour);
+        QCOMPARE(star.pixelColor(star.width() / 8, star.height() / 2), cell_colour);
+        const int dark_in_star = count(star.copy(star.rect().adjusted(8, 8, -8, -8)), grid_colour);
+        QVERIFY2(dark_in_star > star.width(), qPrintable(QString::number(dark_in_star)));
+        QCOMPARE(count(star, win_colour), 0);
+
+        const QImage note = look(QStringLiteral("♪"), window.base_reel_style);
+        QVERIFY(note != star);
+        const QImage winning_star = look(QStringLiteral("★"), window.win_reel_style);
+        QCOMPARE(winning_star.pixelColor(0, 0), grid_colour);
+        QVERIFY(count(winning_star, win_colour) > star.width());
+        QCOMPARE(count(winning_star.copy(winning_star.rect().adjusted(8, 8, -8, -8)), grid_colour), 0);
+        // Back to the first look: the same pixels as before.
+        QCOMPARE(look(QStringLiteral("★"), window.base_reel_style), star);
+    }
+
     void a_spin_keeps_the_cells_sizes_and_their_symbols_size() {
         // The cells and their symbols are sized when the window's size changes, never by a spin: a resize
         // in the middle of the reels' flicker would lay out and repaint the whole game screen.
