@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace rillmint;
@@ -64,13 +65,14 @@ public:
         const char *event_type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
         const long long wall_start = bench::monotonic_ns();
         const long long cpu_start = bench::thread_cpu_ns();
+        rusage switches_before{};
+        getrusage(RUSAGE_THREAD, &switches_before);
         ++depth_;
         const bool handled = QApplication::notify(receiver, event);
         --depth_;
         const long long wall = bench::monotonic_ns() - wall_start;
         const long long cpu = bench::thread_cpu_ns() - cpu_start;
-        const QByteArray described =
-            QByteArray(receiver_class) + " " + (event_type ? event_type : "user-event");
+        QByteArray described = QByteArray(receiver_class) + " " + (event_type ? event_type : "user-event");
         if (wall > worst_wall_ns) {
             worst_wall_ns = wall;
             worst_wall_event = described;
@@ -80,6 +82,13 @@ public:
             worst_cpu_event = described;
         }
         if (wall > logged_event_ns || cpu > logged_event_ns) {
+            // Waiting on something shows as switches away that the thread asked for; being held up by the
+            // machine, as switches that it did not.
+            rusage switches_after{};
+            getrusage(RUSAGE_THREAD, &switches_after);
+            described +=
+                " [" + QByteArray::number(switches_after.ru_nvcsw - switches_before.ru_nvcsw) + " waits, " +
+                QByteArray::number(switches_after.ru_nivcsw - switches_before.ru_nivcsw) + " preemptions]";
             long_events.push_back({wall_start, wall_start + wall, cpu, described});
         }
         return handled;

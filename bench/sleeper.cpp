@@ -78,28 +78,46 @@ int print_own_stalls(const char *machine_path, const char *program_path) {
     }
     std::printf("worst_own_stall_ms %.2f\nown_stalls_over_8ms %ld\n", worst_own / 1e6, worst_over_8ms);
 
-    const auto events = read_events(program_path);
+    // An event handled inside another one that is logged too is part of it.
+    auto events = read_events(program_path);
+    std::sort(events.begin(), events.end(), [](const Event &a, const Event &b) { return a.start < b.start; });
+    std::vector<Event> outermost;
+    for (const Event &event : events) {
+        if (outermost.empty() || event.start >= outermost.back().end) {
+            outermost.push_back(event);
+        }
+    }
+    // This machine counts the time that it holds a thread up as that thread's CPU time too, so CPU time
+    // is also given less the moments when the sleeper was held up.
     long long worst_event_own = 0;
     long long worst_event_cpu = 0;
+    long long worst_event_own_cpu = 0;
     long events_over_wall = 0;
     long events_over_cpu = 0;
-    for (const Event &event : events) {
-        const long long own = event.end - event.start - shared_with(machine, event.start, event.end);
+    long events_over_own_cpu = 0;
+    for (const Event &event : outermost) {
+        const long long shared = shared_with(machine, event.start, event.end);
+        const long long own = event.end - event.start - shared;
+        const long long own_cpu = std::max(0LL, event.cpu - shared);
         worst_event_own = std::max(worst_event_own, own);
         worst_event_cpu = std::max(worst_event_cpu, event.cpu);
+        worst_event_own_cpu = std::max(worst_event_own_cpu, own_cpu);
         const bool over_wall = own > bench::frame_budget_ns;
         const bool over_cpu = event.cpu > event_cpu_budget_ns;
         events_over_wall += over_wall ? 1 : 0;
         events_over_cpu += over_cpu ? 1 : 0;
+        events_over_own_cpu += own_cpu > event_cpu_budget_ns ? 1 : 0;
         if (over_wall || over_cpu) {
-            std::printf("event_over_bar wall %.2f own %.2f cpu %.2f %s\n", (event.end - event.start) / 1e6,
-                        own / 1e6, event.cpu / 1e6, event.described.c_str());
+            std::printf("event_over_bar wall %.2f own %.2f cpu %.2f own_cpu %.2f %s\n",
+                        (event.end - event.start) / 1e6, own / 1e6, event.cpu / 1e6, own_cpu / 1e6,
+                        event.described.c_str());
         }
     }
     std::printf("events_logged %zu\nworst_event_own_wall_ms %.2f\nevents_own_wall_over_8ms %ld\n"
-                "worst_event_cpu_ms %.2f\nevents_cpu_over_6ms %ld\n",
-                events.size(), worst_event_own / 1e6, events_over_wall, worst_event_cpu / 1e6,
-                events_over_cpu);
+                "worst_event_cpu_ms %.2f\nevents_cpu_over_6ms %ld\nworst_event_own_cpu_ms %.2f\n"
+                "events_own_cpu_over_6ms %ld\n",
+                outermost.size(), worst_event_own / 1e6, events_over_wall, worst_event_cpu / 1e6,
+                events_over_cpu, worst_event_own_cpu / 1e6, events_over_own_cpu);
     return 0;
 }
 

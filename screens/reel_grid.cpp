@@ -18,11 +18,23 @@ ReelCell::ReelCell(const QString &text, QWidget *parent) : QLabel(text, parent) 
 
 bool ReelCell::event(QEvent *event) {
     const bool handled = QLabel::event(event);
-    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::StyleChange:
         // The cell paints every one of its pixels, its rounded corners included, from its cached look:
         // nothing behind it needs painting when it changes. Styling a widget with round corners clears
         // this, so it is set again after every styling.
         setAttribute(Qt::WA_OpaquePaintEvent);
+        look_key_prefix_.clear();
+        break;
+    case QEvent::Resize:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::ParentChange:
+        look_key_prefix_.clear();
+        break;
+    default:
+        break;
     }
     return handled;
 }
@@ -59,14 +71,18 @@ void ReelCell::paintEvent(QPaintEvent *) {
     const QWidget *behind = parentWidget();
     const QColor behind_colour =
         behind != nullptr ? behind->palette().color(behind->backgroundRole()) : Qt::transparent;
-    const QString key = QStringLiteral("rillmint-reel-cell|%1|%2x%3@%4|%5|%6|%7")
-                            .arg(text())
-                            .arg(width())
-                            .arg(height())
-                            .arg(ratio)
-                            .arg(symbol_font_.key())
-                            .arg(qHash(styleSheet()))
-                            .arg(behind_colour.rgba());
+    if (look_key_prefix_.isEmpty() || look_key_ratio_ != ratio) {
+        look_key_ratio_ = ratio;
+        // Everything but the symbol, which is all that changes while the reels turn.
+        look_key_prefix_ = QStringLiteral("rillmint-reel-cell|%1x%2@%3|%4|%5|%6|")
+                               .arg(width())
+                               .arg(height())
+                               .arg(ratio)
+                               .arg(symbol_font_.key())
+                               .arg(qHash(styleSheet()))
+                               .arg(behind_colour.rgba());
+    }
+    const QString key = look_key_prefix_ + text();
     QPixmap look;
     if (!QPixmapCache::find(key, &look)) {
         look = QPixmap(size() * ratio);

@@ -35,6 +35,10 @@ private:
     void scale_symbol_font();
 
     QFont symbol_font_;
+    // The part of the cached looks' key that holds everything but the symbol; empty when it must be made
+    // again.
+    QString look_key_prefix_;
+    qreal look_key_ratio_ = 0.0; // the screen's pixel ratio when the prefix was made
 };
 
 // Holds the reel cells in a grid layout and keeps them square, all of one size, as large as its own size
