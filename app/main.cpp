@@ -1,3 +1,4 @@
+#include "app/process_end.h"
 #include "app/rillmint.h"
 #include "app/termination_handler.h"
 #include "app/window_placement.h"
@@ -7,12 +8,16 @@
 
 int main(int argc, char *argv[]) {
     rillmint::TerminationHandler::catch_signals();
-    QApplication app(argc, argv);
-    // Matches the window to its menu entry on the desktop.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.rillmint.Rillmint"));
-    rillmint::Rillmint window;
-    rillmint::TerminationHandler termination(&window);
-    window.setGeometry(rillmint::fit_on_screen(window.geometry(), window.screen()->availableGeometry()));
-    window.show();
-    return app.exec();
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        // Matches the window to its menu entry on the desktop.
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.rillmint.Rillmint"));
+        rillmint::Rillmint window;
+        rillmint::TerminationHandler termination(&window);
+        window.setGeometry(rillmint::fit_on_screen(window.geometry(), window.screen()->availableGeometry()));
+        window.show();
+        status = app.exec();
+    }
+    rillmint::end_process(status);
 }

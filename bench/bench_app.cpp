@@ -5,6 +5,7 @@
 //   bench_app smoothness [large]
 //                         runs 50 real spins with a 5 ms probe timer; prints CPU per spin, every event
 //                         handling over 4 ms and the stalls; with "large", in a 1920 × 1050 window
+#include "app/process_end.h"
 #include "app/rillmint.h"
 #include "app/termination_handler.h"
 #include "bench/probe.h"
@@ -231,7 +232,9 @@ int smoothness(bool large_window) {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+namespace {
+
+int run(int argc, char *argv[]) {
     HandlerTimingApplication app(argc, argv);
     const QString mode = app.arguments().value(1);
     if (mode == QLatin1String("startup")) {
@@ -245,4 +248,10 @@ int main(int argc, char *argv[]) {
     }
     QTextStream(stderr) << "usage: bench_app startup|memory|smoothness [large]\n";
     return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    rillmint::end_process(run(argc, argv));
 }

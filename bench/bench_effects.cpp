@@ -2,6 +2,7 @@
 //   bench_effects PLAYS        the game on its title screen, music on but at level 0; PLAYS effects in turn
 //   bench_effects wavs DIR     writes each effect, decoded as the game decodes it, to DIR/spin.wav and so
 //                              on, for the baseline program
+#include "app/process_end.h"
 #include "app/rillmint.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
@@ -103,7 +104,9 @@ int time_effects(int plays) {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+namespace {
+
+int run(int argc, char *argv[]) {
     QApplication app(argc, argv);
     if (app.arguments().value(1) == QLatin1String("wavs")) {
         return write_wavs(app.arguments().value(2));
@@ -114,4 +117,10 @@ int main(int argc, char *argv[]) {
         return 2;
     }
     return time_effects(plays);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    rillmint::end_process(run(argc, argv));
 }

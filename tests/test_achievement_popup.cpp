@@ -5,6 +5,7 @@
 #include "screens/credits_screen.h"
 #include "screens/title_screen.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -405,5 +406,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AchievementPopupTest)
+RILLMINT_TEST_MAIN(AchievementPopupTest)
 #include "test_achievement_popup.moc"

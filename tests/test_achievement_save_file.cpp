@@ -2,6 +2,7 @@
 // wrong shape, and saves that cannot complete.
 #include "achievements/achievement_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -556,5 +557,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AchievementSaveFileTest)
+RILLMINT_TEST_MAIN(AchievementSaveFileTest)
 #include "test_achievement_save_file.moc"

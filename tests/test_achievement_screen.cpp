@@ -5,6 +5,7 @@
 #include "tests/support/button_face.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -443,5 +444,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AchievementScreenTest)
+RILLMINT_TEST_MAIN(AchievementScreenTest)
 #include "test_achievement_screen.moc"

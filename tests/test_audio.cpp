@@ -7,6 +7,7 @@
 #include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sound_recorder.h"
+#include "tests/support/test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -564,5 +565,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AudioTest)
+RILLMINT_TEST_MAIN(AudioTest)
 #include "test_audio.moc"

@@ -6,6 +6,7 @@
 #include "screens/title_screen.h"
 #include "tests/support/button_face.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_main.h"
 
 #include <QEasingCurve>
 #include <QLabel>
@@ -332,5 +333,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(CreditsScreenTest)
+RILLMINT_TEST_MAIN(CreditsScreenTest)
 #include "test_credits_screen.moc"

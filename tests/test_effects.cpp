@@ -4,6 +4,7 @@
 #include "game/outcome.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_main.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -188,5 +189,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(EffectsTest)
+RILLMINT_TEST_MAIN(EffectsTest)
 #include "test_effects.moc"

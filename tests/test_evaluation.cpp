@@ -4,6 +4,7 @@
 #include "app/rillmint.h"
 #include "game/evaluation.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_main.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -330,5 +331,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(EvaluationTest)
+RILLMINT_TEST_MAIN(EvaluationTest)
 #include "test_evaluation.moc"

@@ -7,6 +7,7 @@
 #include "screens/title_screen.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -442,5 +443,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(GameFlowTest)
+RILLMINT_TEST_MAIN(GameFlowTest)
 #include "test_game_flow.moc"

@@ -2,6 +2,7 @@
 #include "screens/instructions_dialog.h"
 #include "screens/title_screen.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_main.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -147,5 +148,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(InstructionsDialogTest)
+RILLMINT_TEST_MAIN(InstructionsDialogTest)
 #include "test_instructions_dialog.moc"

@@ -9,6 +9,7 @@
 #include "screens/title_screen.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_main.h"
 
 #include <QAbstractScrollArea>
 #include <QGridLayout>
@@ -704,5 +705,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+RILLMINT_TEST_MAIN(MainWindowTest)
 #include "test_main_window.moc"

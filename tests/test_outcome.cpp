@@ -4,6 +4,7 @@
 #include "game/outcome.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/scripted_random_source.h"
+#include "tests/support/test_main.h"
 
 #include <QTest>
 
@@ -300,5 +301,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(OutcomeTest)
+RILLMINT_TEST_MAIN(OutcomeTest)
 #include "test_outcome.moc"

@@ -6,6 +6,7 @@
 #include "screens/shop_item_widget.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_main.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -602,5 +603,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ShopTest)
+RILLMINT_TEST_MAIN(ShopTest)
 #include "test_shop.moc"

@@ -4,6 +4,7 @@
 #include "achievements/achievement_manager.h"
 #include "screens/shop_item_widget.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -213,5 +214,5 @@ private:
     }
 };
 
-QTEST_MAIN(SoakTest)
+RILLMINT_TEST_MAIN(SoakTest)
 #include "test_soak.moc"

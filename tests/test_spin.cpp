@@ -6,6 +6,7 @@
 #include "screens/title_screen.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_main.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -301,5 +302,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SpinTest)
+RILLMINT_TEST_MAIN(SpinTest)
 #include "test_spin.moc"

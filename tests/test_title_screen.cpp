@@ -5,6 +5,7 @@
 #include "screens/instructions_dialog.h"
 #include "screens/title_screen.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/test_main.h"
 
 #include <QApplication>
 #include <QAudioOutput>
@@ -323,5 +324,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TitleScreenTest)
+RILLMINT_TEST_MAIN(TitleScreenTest)
 #include "test_title_screen.moc"
