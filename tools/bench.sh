@@ -55,29 +55,47 @@ awk -v g="$game_peak" -v b="$base_peak" 'BEGIN {printf "peak memory at the title
 "$build/bench/bench_app" memory 2>/dev/null | awk '/growth_percent/ {printf "memory growth from the first to the 20th game: %.1f %%\n", $2} /^game 20/ {printf "peak memory after 20 games and 100 visits to every screen: %.1f MiB\n", $4/1024}'
 # Smoothness. Each Qt program runs with a plain sleeping process beside it (bench_sleeper): the moments when
 # that one woke late too were the machine's, not the program's, so both the raw stalls and the program's
-# stalls less those moments are reported.
+# stalls less those moments are reported; and the same for every main-thread event over 4 ms that the game
+# logged, against the bars of 8 ms of wall time and 6 ms of CPU time.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 stall_summary() { # NAME PROGRAM_OUTPUT SLEEPER_OUTPUT
-    awk -v name="$1" '/^worst_stall_ms/ {w=$2} /^stalls_over_8ms/ {n=$2} /^ticks/ {t=$2}
-        END {printf "%s: longest event-loop stall %.2f ms, %d of %d probe ticks over 8 ms late\n", name, w, n, t}' "$2"
+    awk -v name="$1" '/^worst_stall_ms/ {w=$2} /^stalls_over_8ms/ {n=$2} /^ticks/ {t=$2} /^p99_late_ms/ {p=$2}
+        END {printf "%s: probe lateness 99th percentile %.2f ms; longest stall %.2f ms, %d of %d ticks over 8 ms late\n", name, p, w, n, t}' "$2"
     awk '/^worst_stall_ms/ {w=$2} /^stalls_over_8ms/ {n=$2} /^ticks/ {t=$2}
         END {printf "  a sleeping process beside it: longest %.2f ms, %d of %d over 8 ms late\n", w, n, t}' "$3"
-    "$build/bench/bench_sleeper" --own "$3" "$2" | awk '/worst_own_stall_ms/ {w=$2} /own_stalls_over_8ms/ {n=$2}
-        END {printf "  its stalls less the moments the sleeper was held up too: longest %.2f ms, %d over 8 ms\n", w, n}'
+    "$build/bench/bench_sleeper" --own "$3" "$2" >"$2.own"
+    awk '/worst_own_stall_ms/ {w=$2} /own_stalls_over_8ms/ {n=$2}
+        END {printf "  its stalls less the moments the sleeper was held up too: longest %.2f ms, %d over 8 ms\n", w, n}' "$2.own"
+}
+event_summary() { # PROGRAM_OUTPUT (after stall_summary)
+    awk '/^events_logged/ {n=$2} /^worst_event_own_wall_ms/ {w=$2} /^events_own_wall_over_8ms/ {nw=$2}
+        /^worst_event_cpu_ms/ {c=$2} /^events_cpu_over_6ms/ {nc=$2} /^worst_event_own_cpu_ms/ {oc=$2}
+        /^events_own_cpu_over_6ms/ {noc=$2}
+        END {printf "  main-thread events over 4 ms: %d; over 8 ms of wall time outside the sleeper'"'"'s stalls: %d (longest %.2f ms)\n", n, nw, w
+             printf "  over 6 ms of CPU time: %d (most %.2f ms); less the sleeper'"'"'s stalls: %d (most %.2f ms)\n", nc, c, noc, oc}' "$1.own"
+    sed -n 's/^event_over_bar /    over a bar: /p' "$1.own"
+    awk '/^reel_cell_px/ {px=$2} /worst_handler_cpu_ms/ {printf "  the most CPU time that one event took: %.2f ms (%s %s)\n", $2, $3, $4}
+        /cpu_per_spin_ms/ {cpu=$2} END {printf "  reel cells %d px; CPU time per spin: %.2f ms\n", px, cpu}' "$1"
 }
 "$build/bench/bench_sleeper" 116 >"$work/sleeper-game" &
 "$build/bench/bench_app" smoothness >"$work/game" 2>/dev/null
 wait
-stall_summary "the game during 50 spins" "$work/game" "$work/sleeper-game"
-awk '/worst_handler_wall_ms/ {printf "  its longest single event handling: %.2f ms (%s %s)\n", $2, $3, $4}
-    /worst_handler_cpu_ms/ {printf "  the most CPU time that one event took: %.2f ms (%s %s)\n", $2, $3, $4}
-    /cpu_per_spin_ms/ {cpu=$2} END {printf "CPU time per spin: %.2f ms\n", cpu}' "$work/game"
+stall_summary "the game during 50 spins at 1100 x 700" "$work/game" "$work/sleeper-game"
+event_summary "$work/game"
 # The same probe over the same time (50 spins of about 2.15 s) in the minimal program.
 "$build/bench/bench_sleeper" 110 >"$work/sleeper-baseline" &
 "$build/bench/bench_baseline" ZOLsBGM/294_long_BPM88.mp3 108 >"$work/baseline" 2>/dev/null
 wait
 stall_summary "the baseline over the same time" "$work/baseline" "$work/sleeper-baseline"
+awk '/^p99_late_ms/ {p[FILENAME]=$2} END {for (f in p) if (f ~ /baseline$/) b=p[f]; else g=p[f];
+    printf "probe lateness 99th percentile, the game against the baseline: %.2f x\n", g/b}' "$work/game" "$work/baseline"
+# The reels at their largest: a maximised window on a 1920 x 1080 screen.
+"$build/bench/bench_sleeper" 116 >"$work/sleeper-large" &
+"$build/bench/bench_app" smoothness large >"$work/large" 2>/dev/null
+wait
+stall_summary "the game during 50 spins at 1920 x 1050" "$work/large" "$work/sleeper-large"
+event_summary "$work/large"
 "$build/bench/bench_spin" --benchmark_min_time=1 2>/dev/null | awk '/items_per_second/ {print "headless " $1 ": " $NF}'
 
 # Sound effects: the game's and the minimal program's at the same time, each with a server and a null sink of
