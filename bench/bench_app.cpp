@@ -253,5 +253,7 @@ int run(int argc, char *argv[]) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    rillmint::end_process(run(argc, argv));
+    const int status = run(argc, argv);
+    out.flush(); // end_process skips the stream's destructor
+    rillmint::end_process(status);
 }

@@ -130,11 +130,14 @@ void MonitorRecording::read(const QStringList &arguments) {
             samples_.push_back(qFromLittleEndian<qint16>(data + i));
         }
         pending.remove(0, whole);
-        // The last sample read was taken no later than now; the earliest such bound is the closest.
-        const qint64 bound = now - static_cast<qint64>(samples_.size()) * 1'000'000'000 / kRateHz;
-        if (start_ns_ == 0 || bound < start_ns_) {
-            start_ns_ = bound;
+        // The sink renders a block (as long as the monitor's latency) at the start of the block's span,
+        // so the last sample read plays no later than a block from now, and every one before it that much
+        // earlier.
+        const qint64 start_ns = now + qint64(kMonitorLatencyMs) * 1'000'000 - sample_ns(samples_.size());
+        while (!bounds_.empty() && bounds_.back().start_ns >= start_ns) {
+            bounds_.pop_back();
         }
+        bounds_.push_back(Bound{samples_.size(), start_ns});
     }
     parec.terminate();
     if (!parec.waitForFinished(3000)) {
@@ -145,7 +148,20 @@ void MonitorRecording::read(const QStringList &arguments) {
 
 qint64 MonitorRecording::recorded_until_ns() const {
     QMutexLocker lock(&mutex_);
-    return start_ns_ + sample_ns(samples_.size());
+    return bounds_.empty() ? 0 : moment_of_locked(samples_.size());
+}
+
+qint64 MonitorRecording::moment_of_locked(std::size_t index) const {
+    // The first read that came after the sample has the earliest start of all reads after it.
+    const auto after = std::upper_bound(bounds_.begin(), bounds_.end(), index,
+                                        [](std::size_t i, const Bound &bound) { return i < bound.samples; });
+    const qint64 start_ns = after != bounds_.end() ? after->start_ns : bounds_.back().start_ns;
+    return start_ns + sample_ns(index);
+}
+
+qint64 MonitorRecording::moment_of(std::size_t index) const {
+    QMutexLocker lock(&mutex_);
+    return moment_of_locked(index);
 }
 
 bool MonitorRecording::wait_until(qint64 until_ns) {
@@ -161,16 +177,30 @@ bool MonitorRecording::wait_until(qint64 until_ns) {
     return true;
 }
 
-std::vector<qint16> MonitorRecording::samples_between(qint64 from_ns, qint64 to_ns, qint64 *first_ns) const {
+std::vector<qint16> MonitorRecording::samples_between(qint64 from_ns, qint64 to_ns,
+                                                      std::size_t *first_index) const {
     QMutexLocker lock(&mutex_);
+    // The first sample at or after `ns`: the moments rise with the index.
     const auto index = [this](qint64 ns) {
-        const qint64 i = (ns - start_ns_) * kRateHz / 1'000'000'000;
-        return static_cast<std::size_t>(std::clamp<qint64>(i, 0, static_cast<qint64>(samples_.size())));
+        if (bounds_.empty()) {
+            return std::size_t{0};
+        }
+        std::size_t low = 0;
+        std::size_t high = samples_.size();
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (moment_of_locked(middle) < ns) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        return low;
     };
     const std::size_t from = index(from_ns);
     const std::size_t to = std::max(from, index(to_ns));
-    if (first_ns != nullptr) {
-        *first_ns = start_ns_ + sample_ns(from);
+    if (first_index != nullptr) {
+        *first_index = from;
     }
     return {samples_.begin() + static_cast<std::ptrdiff_t>(from),
             samples_.begin() + static_cast<std::ptrdiff_t>(to)};
@@ -190,11 +220,11 @@ SoundLevel MonitorRecording::level_between(qint64 from_ns, qint64 to_ns) {
 
 double MonitorRecording::first_sound_ms(qint64 after_ns, qint64 until_ns) {
     wait_until(until_ns);
-    qint64 first_ns = 0;
-    const std::vector<qint16> samples = samples_between(after_ns, until_ns, &first_ns);
+    std::size_t first = 0;
+    const std::vector<qint16> samples = samples_between(after_ns, until_ns, &first);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         if (std::abs(static_cast<int>(samples[i])) > kAudibleSample) {
-            return static_cast<double>(first_ns + sample_ns(i) - after_ns) / 1e6;
+            return static_cast<double>(moment_of(first + i) - after_ns) / 1e6;
         }
     }
     return -1.0;
@@ -204,8 +234,8 @@ std::vector<double> MonitorRecording::onsets_ms(qint64 after_ns, qint64 until_ns
     wait_until(until_ns);
     // Looks back far enough to know whether a sound at `after_ns` began there or was already going.
     const qint64 look_back_ns = static_cast<qint64>(quiet_ms) * 1'000'000;
-    qint64 first_ns = 0;
-    const std::vector<qint16> samples = samples_between(after_ns - look_back_ns, until_ns, &first_ns);
+    std::size_t first = 0;
+    const std::vector<qint16> samples = samples_between(after_ns - look_back_ns, until_ns, &first);
     const std::size_t quiet_samples = static_cast<std::size_t>(quiet_ms) * kRateHz / 1000;
     std::vector<double> onsets;
     std::size_t quiet_run = 0;
@@ -214,7 +244,7 @@ std::vector<double> MonitorRecording::onsets_ms(qint64 after_ns, qint64 until_ns
             quiet_run += 1;
             continue;
         }
-        const qint64 at_ns = first_ns + sample_ns(i);
+        const qint64 at_ns = moment_of(first + i);
         if (quiet_run >= quiet_samples && at_ns >= after_ns) {
             onsets.push_back(static_cast<double>(at_ns - after_ns) / 1e6);
         }
@@ -232,14 +262,14 @@ double MonitorRecording::tone_amplitude(double frequency_hz, qint64 from_ns, qin
 double MonitorRecording::first_tone_ms(double frequency_hz, double amplitude, qint64 after_ns,
                                        qint64 until_ns) {
     wait_until(until_ns);
-    qint64 first_ns = 0;
-    const std::vector<qint16> samples = samples_between(after_ns, until_ns, &first_ns);
+    std::size_t first = 0;
+    const std::vector<qint16> samples = samples_between(after_ns, until_ns, &first);
     // 20 ms tell apart tones some 100 Hz apart; steps of 1 ms place the start closely enough.
     const std::size_t window = kRateHz / 50;
     const std::size_t step = kRateHz / 1000;
     for (std::size_t start = 0; start + window <= samples.size(); start += step) {
         if (amplitude_of(frequency_hz, samples.data() + start, window) >= amplitude) {
-            return static_cast<double>(first_ns + sample_ns(start) - after_ns) / 1e6;
+            return static_cast<double>(moment_of(first + start) - after_ns) / 1e6;
         }
     }
     return -1.0;

@@ -23,8 +23,10 @@ struct SoundLevel {
 };
 
 // What a PulseAudio monitor source plays, recorded by parec on a thread of its own as it comes in, so that
-// every sample has its moment on clock_ns(): a null sink takes its samples at the pace of the clock, and the
-// earliest arrival of each stretch bounds when the recording began. Mono, 16 bits, kRateHz.
+// every sample has its moment on clock_ns(): a null sink takes its samples at the pace of the clock, so a
+// sample was played no later than any later read less the samples in between. Only later reads bound a
+// sample, so a stretch that the sink skipped (a machine held up longer than its buffer) cannot move the
+// samples after it earlier than they were. Mono, 16 bits, kRateHz.
 class MonitorRecording {
 public:
     static constexpr int kRateHz = 44100;
@@ -64,15 +66,25 @@ public:
 private:
     void read(const QStringList &arguments);
     qint64 recorded_until_ns() const;
-    // Samples of [from_ns, to_ns) as far as recorded, and the moment of the first of them.
-    std::vector<qint16> samples_between(qint64 from_ns, qint64 to_ns, qint64 *first_ns) const;
+    // The moment of samples_[index], bounded from above; the caller holds mutex_.
+    qint64 moment_of_locked(std::size_t index) const;
+    qint64 moment_of(std::size_t index) const;
+    // Samples of [from_ns, to_ns) as far as recorded, and the index of the first of them.
+    std::vector<qint16> samples_between(qint64 from_ns, qint64 to_ns, std::size_t *first_index) const;
 
     std::thread reader_;
     std::atomic<bool> stopping_{false};
     mutable QMutex mutex_;
     QString error_;               // guarded by mutex_
     std::vector<qint16> samples_; // guarded by mutex_
-    qint64 start_ns_ = 0;         // guarded by mutex_: the moment of samples_[0], bounded from above
+    // Guarded by mutex_: per read, the samples recorded by then and the moment that the read puts
+    // samples_[0] at (the read's moment less all the samples). Kept with both rising: a later read with
+    // an earlier start bounds every sample before it better, so it replaces the reads it outdoes.
+    struct Bound {
+        std::size_t samples;
+        qint64 start_ns;
+    };
+    std::vector<Bound> bounds_;
 };
 
 } // namespace rillmint::testing
