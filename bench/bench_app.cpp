@@ -19,8 +19,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -58,7 +60,9 @@ public:
     std::vector<LongEvent> long_events;
 
     bool notify(QObject *receiver, QEvent *event) override {
-        if (!timing || depth_ > 0) {
+        // Called in every thread that handles events: the sound effects' thread has events of its own, and
+        // the figures below are the main thread's alone.
+        if (!timing || depth_ > 0 || QThread::currentThread() != thread()) {
             return QApplication::notify(receiver, event);
         }
         // The receiver may be gone when the call returns (a single-shot timer, say): describe it first.
@@ -103,19 +107,28 @@ HandlerTimingApplication *timing_app() {
     return static_cast<HandlerTimingApplication *>(qApp);
 }
 
-// Answers every message box with its first button (retry after a game over, the staff roll on the quota).
-void answer_dialogs_with_first_button(QObject *owner) {
-    auto *timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            const auto buttons = box->buttons();
-            if (!buttons.isEmpty()) {
-                buttons.first()->click();
+// Answers every message box with its first button (retry after a game over, the staff roll on the quota)
+// as soon as it is shown. It watches for them rather than polling: a timer every 2 ms woke the main thread
+// between the probe's ticks and made every tick late by a fraction of a millisecond.
+class DialogAnswerer : public QObject {
+public:
+    explicit DialogAnswerer(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                // Clicked from the dialog's own event loop, once it runs.
+                QTimer::singleShot(0, this, [box = QPointer<QMessageBox>(box)] {
+                    if (box != nullptr && !box->buttons().isEmpty()) {
+                        box->buttons().first()->click();
+                    }
+                });
             }
         }
-    });
-    timer->start(2);
-}
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 int startup() {
     TerminationHandler::catch_signals();
@@ -134,7 +147,7 @@ int startup() {
 int memory() {
     Rillmint window;
     window.show();
-    answer_dialogs_with_first_button(&window);
+    new DialogAnswerer(&window);
     QCoreApplication::processEvents();
     out << "title_peak_rss_kib " << bench::peak_rss_kib() << "\n";
     long long first_game_rss = 0;
@@ -172,7 +185,7 @@ int smoothness(bool large_window) {
         window.resize(1920, 1050);
     }
     window.show();
-    answer_dialogs_with_first_button(&window);
+    new DialogAnswerer(&window);
     bench::StallProbe probe;
     long long cpu_start = 0;
     int spins = 0;
