@@ -11,16 +11,13 @@
 #include "bench/probe.h"
 #include "screens/title_screen.h"
 
-#include <QLabel>
-
-#include <QStackedWidget>
-
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMetaEnum>
 #include <QPointer>
-#include <QPushButton>
+#include <QStackedWidget>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
