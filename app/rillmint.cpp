@@ -2,6 +2,7 @@
 
 #include "achievements/achievement_manager.h"
 #include "achievements/achievement_screen.h"
+#include "audio/decoder_preference.h"
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
 #include "screens/instructions_dialog.h"
@@ -21,6 +22,7 @@ namespace rillmint {
 
 Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
     : random_source(random ? std::move(random) : std::make_unique<SystemRandomSource>()) {
+    prefer_mpg123_decoder();
     // Reading the system's list of fonts takes 10 ms or more, and the title screen's large pictures take
     // as long to decode: the start-up worker does it while the rest of the window is built.
     start_up_in_background([] { QFontDatabase::families(); });

@@ -1,5 +1,6 @@
 // Background music and the three sound effects.
 #include "app/rillmint.h"
+#include "audio/decoder_preference.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
 
@@ -17,6 +18,7 @@ QUrl sound_url(const QString &file_name) {
     // Relative to the working directory, like every asset of the game.
     return QUrl::fromLocalFile(QFileInfo(QDir(sound_files::kFolder).filePath(file_name)).absoluteFilePath());
 }
+} // namespace
 
 // Our MP3s decode with mpg123. On a tie of ranks GStreamer would pick libav's decoder when it is installed,
 // and loading libav (with the filter libraries that it pulls in) adds about 25 MB and, in some runs, holds
@@ -33,10 +35,8 @@ void prefer_mpg123_decoder() {
     ranks += "mpg123audiodec:PRIMARY";
     qputenv("GST_PLUGIN_FEATURE_RANK", ranks);
 }
-} // namespace
 
 void Rillmint::setup_audio() {
-    prefer_mpg123_decoder();
     bgm_player = new QMediaPlayer(this);
     bgm_audio_output = new QAudioOutput(this);
     bgm_player->setAudioOutput(bgm_audio_output);
