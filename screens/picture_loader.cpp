@@ -35,7 +35,7 @@ namespace {
 using Key = std::pair<QString, int>;
 
 std::mutex pending_mutex;
-std::map<Key, std::shared_future<QImage>> pending;
+std::map<Key, std::future<QImage>> pending;
 
 QImage decode(const QString &path, int width) {
     QImage image(path);
@@ -59,17 +59,17 @@ void preload(const QString &path, int width) {
         return;
     }
     auto task = std::make_shared<std::packaged_task<QImage()>>([path, width] { return decode(path, width); });
-    pending.emplace(key, task->get_future().share());
+    pending.emplace(key, task->get_future());
     start_up_in_background([task] { (*task)(); });
 }
 
 QPixmap take(const QString &path, int width) {
-    std::shared_future<QImage> started;
+    std::future<QImage> started;
     {
         std::lock_guard<std::mutex> lock(pending_mutex);
         const auto it = pending.find(Key{path, width});
         if (it != pending.end()) {
-            started = it->second;
+            started = std::move(it->second);
             pending.erase(it);
         }
     }

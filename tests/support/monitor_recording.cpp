@@ -244,9 +244,12 @@ std::vector<double> MonitorRecording::onsets_ms(qint64 after_ns, qint64 until_ns
             quiet_run += 1;
             continue;
         }
-        const qint64 at_ns = moment_of(first + i);
-        if (quiet_run >= quiet_samples && at_ns >= after_ns) {
-            onsets.push_back(static_cast<double>(at_ns - after_ns) / 1e6);
+        // Only a sound after a quiet stretch is placed in time: most loud samples continue one.
+        if (quiet_run >= quiet_samples) {
+            const qint64 at_ns = moment_of(first + i);
+            if (at_ns >= after_ns) {
+                onsets.push_back(static_cast<double>(at_ns - after_ns) / 1e6);
+            }
         }
         quiet_run = 0;
     }
