@@ -71,8 +71,10 @@ void ReelCell::paintEvent(QPaintEvent *) {
     const QWidget *behind = parentWidget();
     const QColor behind_colour =
         behind != nullptr ? behind->palette().color(behind->backgroundRole()) : Qt::transparent;
-    if (look_key_prefix_.isEmpty() || look_key_ratio_ != ratio) {
+    if (look_key_prefix_.isEmpty() || look_key_ratio_ != ratio || looks_behind_colour_ != behind_colour) {
         look_key_ratio_ = ratio;
+        looks_behind_colour_ = behind_colour;
+        looks_.clear();
         // Everything but the symbol, which is all that changes while the reels turn.
         look_key_prefix_ = QStringLiteral("rillmint-reel-cell|%1x%2@%3|%4|%5|%6|")
                                .arg(width())
@@ -82,14 +84,26 @@ void ReelCell::paintEvent(QPaintEvent *) {
                                .arg(qHash(styleSheet()))
                                .arg(behind_colour.rgba());
     }
-    const QString key = look_key_prefix_ + text();
+    QPainter(this).drawPixmap(0, 0, look_for(text()));
+}
+
+const QPixmap &ReelCell::look_for(const QString &symbol) {
+    // The cell keeps the few looks that it shows at hand: building the shared cache's key and looking it
+    // up took a fifth of a frame. The pixmaps are shared with the cache, not copies.
+    for (const auto &[shown, look] : looks_) {
+        if (shown == symbol) {
+            return look;
+        }
+    }
+    const QString key = look_key_prefix_ + symbol;
     QPixmap look;
     if (!QPixmapCache::find(key, &look)) {
+        const qreal ratio = look_key_ratio_;
         look = QPixmap(size() * ratio);
         look.setDevicePixelRatio(ratio);
         // What the grid shows through the rounded corners, then the cell as a label paints itself: its
         // styled box, its frame and its text, in the scaled font.
-        look.fill(behind_colour);
+        look.fill(looks_behind_colour_);
         QPainter painter(&look);
         QStyleOption option;
         option.initFrom(this);
@@ -98,11 +112,12 @@ void ReelCell::paintEvent(QPaintEvent *) {
         painter.setFont(symbol_font_);
         style()->drawItemText(&painter, contentsRect(),
                               QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
-                              text(), foregroundRole());
+                              symbol, foregroundRole());
         painter.end();
         QPixmapCache::insert(key, look);
     }
-    QPainter(this).drawPixmap(0, 0, look);
+    looks_.emplace_back(symbol, look);
+    return looks_.back().second;
 }
 
 ReelGrid::ReelGrid(QWidget *parent) : QWidget(parent) {

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QLabel>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 class QEvent;
 class QGridLayout;
@@ -33,12 +38,17 @@ private:
     // Runs when the cell's size or its style changes, never for a new symbol: a spin's flicker only
     // repaints.
     void scale_symbol_font();
+    // The cached look of this cell showing `symbol`, drawn first if no cell of this look has it yet.
+    const QPixmap &look_for(const QString &symbol);
 
     QFont symbol_font_;
     // The part of the cached looks' key that holds everything but the symbol; empty when it must be made
     // again.
     QString look_key_prefix_;
     qreal look_key_ratio_ = 0.0; // the screen's pixel ratio when the prefix was made
+    QColor looks_behind_colour_;  // the colour behind the cell when the prefix was made
+    // The looks this cell has shown since the prefix was made, by symbol.
+    std::vector<std::pair<QString, QPixmap>> looks_;
 };
 
 // Holds the reel cells in a grid layout and keeps them square, all of one size, as large as its own size
