@@ -62,19 +62,29 @@ public:
         if (!timing || depth_ > 0 || QThread::currentThread() != thread()) {
             return QApplication::notify(receiver, event);
         }
-        // The receiver may be gone when the call returns (a single-shot timer, say): describe it first.
+        // The receiver may be gone when the call returns (a single-shot timer, say): its class name is the
+        // class's own static text, and it is only put into words when the event is one to report. The
+        // measuring itself is kept to the monotonic clock (no system call) and one getrusage, which gives
+        // the thread's CPU time and its switches together: measuring must not lengthen the frames it times.
         const char *receiver_class = receiver->metaObject()->className();
-        const char *event_type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+        const QEvent::Type type = event->type();
         const long long wall_start = bench::monotonic_ns();
-        const long long cpu_start = bench::thread_cpu_ns();
-        rusage switches_before{};
-        getrusage(RUSAGE_THREAD, &switches_before);
+        rusage before{};
+        getrusage(RUSAGE_THREAD, &before);
         ++depth_;
         const bool handled = QApplication::notify(receiver, event);
         --depth_;
         const long long wall = bench::monotonic_ns() - wall_start;
-        const long long cpu = bench::thread_cpu_ns() - cpu_start;
-        QByteArray described = QByteArray(receiver_class) + " " + (event_type ? event_type : "user-event");
+        const bool logged = wall > logged_event_ns;
+        // A thread's CPU time never exceeds the wall time that it ran in, so only an event long enough to be
+        // logged or to be the most CPU so far needs the second reading.
+        if (!logged && wall <= worst_wall_ns && wall <= worst_cpu_ns) {
+            return handled;
+        }
+        rusage after{};
+        getrusage(RUSAGE_THREAD, &after);
+        const long long cpu = rusage_cpu_ns(after) - rusage_cpu_ns(before);
+        QByteArray described = describe(receiver_class, type);
         if (wall > worst_wall_ns) {
             worst_wall_ns = wall;
             worst_wall_event = described;
@@ -83,20 +93,27 @@ public:
             worst_cpu_ns = cpu;
             worst_cpu_event = described;
         }
-        if (wall > logged_event_ns || cpu > logged_event_ns) {
+        if (logged) {
             // Waiting on something shows as switches away that the thread asked for; being held up by the
             // machine, as switches that it did not.
-            rusage switches_after{};
-            getrusage(RUSAGE_THREAD, &switches_after);
-            described +=
-                " [" + QByteArray::number(switches_after.ru_nvcsw - switches_before.ru_nvcsw) + " waits, " +
-                QByteArray::number(switches_after.ru_nivcsw - switches_before.ru_nivcsw) + " preemptions]";
+            described += " [" + QByteArray::number(after.ru_nvcsw - before.ru_nvcsw) + " waits, " +
+                         QByteArray::number(after.ru_nivcsw - before.ru_nivcsw) + " preemptions]";
             long_events.push_back({wall_start, wall_start + wall, cpu, described});
         }
         return handled;
     }
 
 private:
+    static long long rusage_cpu_ns(const rusage &usage) {
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000000LL +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1000LL;
+    }
+
+    static QByteArray describe(const char *receiver_class, QEvent::Type type) {
+        const char *type_name = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+        return QByteArray(receiver_class) + " " + (type_name != nullptr ? type_name : "user-event");
+    }
+
     int depth_ = 0;
 };
 
