@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QFont>
-#include <QPixmap>
 #include <QLabel>
+#include <QPixmap>
 #include <QWidget>
 
 #include <utility>
@@ -46,7 +46,7 @@ private:
     // again.
     QString look_key_prefix_;
     qreal look_key_ratio_ = 0.0; // the screen's pixel ratio when the prefix was made
-    QColor looks_behind_colour_;  // the colour behind the cell when the prefix was made
+    QColor looks_behind_colour_; // the colour behind the cell when the prefix was made
     // The looks this cell has shown since the prefix was made, by symbol.
     std::vector<std::pair<QString, QPixmap>> looks_;
 };
