@@ -4,6 +4,9 @@
 //   bench_baseline FILE.mp3 SECONDS    keeps the music looping and changes the label every 50 ms for that
 //                                      long under the same 5 ms probe as the game's spins; prints the
 //                                      stalls, the floor that this machine sets for any Qt program
+//   bench_baseline FILE.mp3 SECONDS small
+//                                      the same with a small label in a corner instead of one that fills
+//                                      the window: each change repaints 200 × 30 pixels, not the window
 #include "bench/probe.h"
 
 #include <QApplication>
@@ -20,7 +23,14 @@ int main(int argc, char *argv[]) {
     QMainWindow window;
     window.setGeometry(100, 100, 1100, 700);
     auto *label = new QLabel(QStringLiteral("Baseline"), &window);
-    window.setCentralWidget(label);
+    if (app.arguments().value(3) == QLatin1String("small")) {
+        auto *room = new QWidget(&window);
+        label->setParent(room);
+        label->setGeometry(10, 10, 200, 30);
+        window.setCentralWidget(room);
+    } else {
+        window.setCentralWidget(label);
+    }
     QMediaPlayer player;
     QAudioOutput output;
     player.setAudioOutput(&output);

@@ -88,8 +88,18 @@ event_summary "$work/game"
 "$build/bench/bench_baseline" ZOLsBGM/294_long_BPM88.mp3 108 >"$work/baseline" 2>/dev/null
 wait
 stall_summary "the baseline over the same time" "$work/baseline" "$work/sleeper-baseline"
-awk '/^p99_late_ms/ {p[FILENAME]=$2} END {for (f in p) if (f ~ /baseline$/) b=p[f]; else g=p[f];
-    printf "probe lateness 99th percentile, the game against the baseline: %.2f x\n", g/b}' "$work/game" "$work/baseline"
+# The same minimal program with a small label instead of one that fills the window. Qt's event loop sleeps in
+# whole milliseconds, so a tick that falls due soon after a frame is late by about the frame's length plus
+# the machine's wake-up time, modulo 1 ms: a frame that takes over a millisecond shows less lateness than a
+# short one. This run shows what the same program does with a frame as short as the game's.
+"$build/bench/bench_sleeper" 110 >"$work/sleeper-small" &
+"$build/bench/bench_baseline" ZOLsBGM/294_long_BPM88.mp3 108 small >"$work/small" 2>/dev/null
+wait
+stall_summary "the baseline with a small label over the same time" "$work/small" "$work/sleeper-small"
+p99() { awk '/^p99_late_ms/ {print $2}' "$1"; }
+awk -v g="$(p99 "$work/game")" -v b="$(p99 "$work/baseline")" -v s="$(p99 "$work/small")" 'BEGIN {
+    printf "probe lateness 99th percentile, the game against the baseline: %.2f x\n", g/b
+    printf "  against the baseline with a small label: %.2f x\n", g/s}'
 # The reels at their largest: a maximised window on a 1920 x 1080 screen.
 "$build/bench/bench_sleeper" 116 >"$work/sleeper-large" &
 "$build/bench/bench_app" smoothness large >"$work/large" 2>/dev/null
