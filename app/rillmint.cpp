@@ -3,6 +3,7 @@
 #include "achievements/achievement_manager.h"
 #include "achievements/achievement_screen.h"
 #include "audio/decoder_preference.h"
+#include "audio/music_player.h"
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
 #include "screens/instructions_dialog.h"
@@ -13,7 +14,6 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QMediaPlayer>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QTimer>

@@ -23,7 +23,6 @@ class QGridLayout;
 class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
-class QMediaPlayer;
 class QPropertyAnimation;
 class QPushButton;
 class QStackedWidget;
@@ -33,6 +32,7 @@ namespace rillmint {
 
 class AchievementManager;
 class AchievementScreen;
+class MusicPlayer;
 class RollCreditsScreen;
 class SoundEffect;
 class SoundEffectOutput;
@@ -135,7 +135,7 @@ public:
     QPushButton *purchase_button = nullptr;
 
     // Audio.
-    QMediaPlayer *bgm_player = nullptr;
+    MusicPlayer *bgm_player = nullptr;
     QAudioOutput *bgm_audio_output = nullptr;
     // The sound effects by name, in the order "spin", "win", "buy"; they play through se_output.
     OrderedMap<QString, SoundEffect *> se_players;

@@ -1,6 +1,7 @@
 // Background music and the three sound effects.
 #include "app/rillmint.h"
 #include "audio/decoder_preference.h"
+#include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
 
@@ -8,7 +9,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QUrl>
 
 namespace rillmint {
@@ -37,7 +37,7 @@ void prefer_mpg123_decoder() {
 }
 
 void Rillmint::setup_audio() {
-    bgm_player = new QMediaPlayer(this);
+    bgm_player = new MusicPlayer(this);
     bgm_audio_output = new QAudioOutput(this);
     bgm_player->setAudioOutput(bgm_audio_output);
 
@@ -91,11 +91,6 @@ void Rillmint::play_se(const QString &name) {
 }
 
 void Rillmint::play_music(const QString &file_name, bool loop_forever) {
-    if (bgm_player->playbackState() == QMediaPlayer::StoppedState) {
-        // A player stopped for a while (the silent game-over dialog) and given a new track can start it
-        // seconds late, or not at all; letting go of the old track first makes it build its pipeline anew.
-        bgm_player->setSource(QUrl());
-    }
     bgm_player->setSource(sound_url(file_name));
     if (loop_forever) {
         bgm_player->setLoops(QMediaPlayer::Infinite);

@@ -1,12 +1,12 @@
 // The status line and how a game ends: the quota, endless mode, game over, a new game.
 #include "achievements/achievement_manager.h"
 #include "app/rillmint.h"
+#include "audio/music_player.h"
 #include "game/effects.h"
 #include "game/outcome.h"
 #include "game/status_text.h"
 
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -34,7 +34,8 @@ void Rillmint::achieve_quota() {
     disable_all_buttons();
     QMessageBox box(this);
     box.setWindowTitle(QStringLiteral("ノルマ達成！"));
-    box.setText(QStringLiteral("ノルマ達成おめでとうございます！\nスタッフロールに移りますか？\nそれともまだ遊び足りない？"));
+    box.setText(QStringLiteral(
+        "ノルマ達成おめでとうございます！\nスタッフロールに移りますか？\nそれともまだ遊び足りない？"));
     box.setIcon(QMessageBox::Question);
     QPushButton *to_credits = box.addButton(QStringLiteral("スタッフロールへ"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("まだ続ける"), QMessageBox::RejectRole);
@@ -95,7 +96,8 @@ void Rillmint::reset_game() {
 
 void Rillmint::confirm_return_to_title() {
     const auto answer = QMessageBox::question(
-        this, QStringLiteral("確認"), QStringLiteral("タイトル画面に戻りますか？\n（現在のゲームの進捗は失われます）"),
+        this, QStringLiteral("確認"),
+        QStringLiteral("タイトル画面に戻りますか？\n（現在のゲームの進捗は失われます）"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         show_title_screen();

@@ -1,4 +1,5 @@
 // Music and sound effects: what is heard, the players' states through the screens, the volumes.
+#include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
@@ -14,9 +15,9 @@
 #include <QAudioOutput>
 #include <QDir>
 #include <QFile>
-#include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
@@ -28,11 +29,11 @@ using namespace rillmint::testing;
 namespace {
 constexpr int kHearTimeoutMs = 5000;
 
-QString source_file(const QMediaPlayer *player) {
+QString source_file(const MusicPlayer *player) {
     return player->source().fileName();
 }
 
-bool playing(const QMediaPlayer *player) {
+bool playing(const MusicPlayer *player) {
     return player->playbackState() == QMediaPlayer::PlayingState;
 }
 
@@ -473,6 +474,43 @@ private Q_SLOTS:
         // At the music's level of 50, the tone of half of full scale is heard at a quarter.
         const double latency_ms =
             recorder.first_tone_ms(SoundGame::kToneHz.at(started_track), 0.15, asked, asked + 5000 * kMs);
+        QVERIFY2(latency_ms >= 0.0 && latency_ms <= kMusicOnTimeMs,
+                 qPrintable(QStringLiteral("first heard after %1 ms").arg(latency_ms)));
+    }
+
+    // Tracks changed and stopped faster than they load, as a quick player or a test does: the window never
+    // locks up, and the last track asked for is the one heard.
+    void quick_track_changes_never_lock_the_window_up() {
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game(SoundGame::Sounds::Tones);
+        Rillmint &window = game.window();
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        QRandomGenerator pauses(20261215);
+        for (int change = 0; change < 400; ++change) {
+            switch (change % 4) {
+            case 0:
+                window.start_game();
+                break;
+            case 1:
+                window.show_credits_screen();
+                break;
+            case 2:
+                window.bgm_player->stop();
+                break;
+            default:
+                window.show_title_screen();
+                break;
+            }
+            // From no pause at all to about the time that a track takes to load.
+            QTest::qWait(static_cast<int>(pauses.bounded(25)));
+        }
+        const qint64 asked = SoundRecorder::clock_ns();
+        window.show_title_screen();
+        QCOMPARE(source_file(window.bgm_player), sound_files::kTitleTrack);
+        QVERIFY(playing(window.bgm_player));
+        const double latency_ms = recorder.first_tone_ms(SoundGame::kToneHz.at(sound_files::kTitleTrack),
+                                                         0.15, asked, asked + 5000 * kMs);
         QVERIFY2(latency_ms >= 0.0 && latency_ms <= kMusicOnTimeMs,
                  qPrintable(QStringLiteral("first heard after %1 ms").arg(latency_ms)));
     }

@@ -1,6 +1,7 @@
 // The staff roll: its text, the scroll, skipping, the "ending" achievement and the background.
 #include "achievements/achievement_manager.h"
 #include "achievements/achievement_screen.h"
+#include "audio/music_player.h"
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
 #include "screens/title_screen.h"
@@ -10,7 +11,6 @@
 
 #include <QEasingCurve>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>

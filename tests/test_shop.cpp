@@ -1,6 +1,7 @@
 // The shop as the player uses it: selecting tiles, buying with tickets, and what each purchase changes.
 #include "achievements/achievement_manager.h"
 #include "app/rillmint.h"
+#include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "screens/credits_screen.h"
 #include "screens/shop_item_widget.h"
@@ -12,7 +13,6 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>

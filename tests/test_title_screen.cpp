@@ -1,5 +1,6 @@
 // The title screen: layout, logo, buttons, volume sliders and the stretched background.
 #include "achievements/achievement_screen.h"
+#include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "screens/credits_screen.h"
 #include "screens/instructions_dialog.h"
@@ -11,7 +12,6 @@
 #include <QAudioOutput>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>

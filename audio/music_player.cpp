@@ -1,0 +1,231 @@
+#include "audio/music_player.h"
+
+#include <QAudioOutput>
+#include <QMetaObject>
+
+#include <gst/gst.h>
+
+#include <memory>
+
+namespace rillmint {
+
+namespace {
+// playbin's flags: audio only, volume applied in the pipeline (no video or subtitle branches are built).
+constexpr int kPlaybinAudio = 1 << 1;
+constexpr int kPlaybinSoftVolume = 1 << 4;
+} // namespace
+
+MusicPlayer::MusicPlayer(QObject *parent) : QObject(parent) {
+    if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) {
+        return; // No GStreamer: the music stays silent.
+    }
+    playbin_ = gst_element_factory_make("playbin", "music");
+    if (playbin_ == nullptr) {
+        return;
+    }
+    gst_object_ref_sink(playbin_);
+    g_object_set(playbin_, "flags", kPlaybinAudio | kPlaybinSoftVolume, nullptr);
+    // The sound server's sink itself: behind playbin's automatic choice of sink, a new track after a
+    // change was heard half a second to a second and a half late.
+    if (GstElement *sink = gst_element_factory_make("pulsesink", "music output")) {
+        g_object_set(playbin_, "audio-sink", sink, nullptr);
+    }
+    // Timed by the system clock, which runs on through track changes, rather than by a new stream's clock.
+    GstClock *clock = gst_system_clock_obtain();
+    gst_pipeline_use_clock(GST_PIPELINE(playbin_), clock);
+    gst_object_unref(clock);
+    GstBus *bus = gst_element_get_bus(playbin_);
+    // Messages are handed to the window's thread as they are posted; nothing waits for a GLib loop.
+    gst_bus_set_sync_handler(
+        bus,
+        [](GstBus *message_bus, GstMessage *message, gpointer player) {
+            return static_cast<GstBusSyncReply>(on_bus_message(message_bus, message, player));
+        },
+        this, nullptr);
+    gst_object_unref(bus);
+}
+
+MusicPlayer::~MusicPlayer() {
+    if (playbin_ == nullptr) {
+        return;
+    }
+    // Ends the pipeline's threads before the handler that points here goes.
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+    GstBus *bus = gst_element_get_bus(playbin_);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(playbin_);
+}
+
+void MusicPlayer::setAudioOutput(QAudioOutput *output) {
+    if (output_ != nullptr) {
+        output_->disconnect(this);
+    }
+    output_ = output;
+    if (output_ != nullptr) {
+        connect(output_, &QAudioOutput::volumeChanged, this, &MusicPlayer::apply_volume);
+        connect(output_, &QAudioOutput::mutedChanged, this, &MusicPlayer::apply_volume);
+    }
+    apply_volume();
+}
+
+void MusicPlayer::apply_volume() {
+    if (playbin_ == nullptr) {
+        return;
+    }
+    const double volume = output_ != nullptr ? output_->volume() : 1.0;
+    const bool muted = output_ != nullptr && output_->isMuted();
+    g_object_set(playbin_, "volume", volume, "mute", muted ? TRUE : FALSE, nullptr);
+}
+
+void MusicPlayer::setSource(const QUrl &source) {
+    if (playbin_ == nullptr) {
+        source_ = source;
+        set_media_status(source.isEmpty() ? QMediaPlayer::NoMedia : QMediaPlayer::InvalidMedia);
+        return;
+    }
+    // Tearing the old run down waits for its threads; only then is it safe to forget its messages.
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+    ++run_;
+    set_playback_state(QMediaPlayer::StoppedState);
+    source_ = source;
+    loops_left_ = loops_;
+    if (source_.isEmpty()) {
+        set_media_status(QMediaPlayer::NoMedia);
+        return;
+    }
+    g_object_set(playbin_, "uri", source_.toEncoded().constData(), nullptr);
+    set_media_status(QMediaPlayer::LoadingMedia);
+    // Loads the track's beginning now, so that play() is heard at once.
+    if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        fail();
+    }
+}
+
+void MusicPlayer::setLoops(int loops) {
+    if (loops == 0 || loops < QMediaPlayer::Infinite) {
+        return; // As QMediaPlayer: no such count.
+    }
+    loops_ = loops;
+    loops_left_ = loops;
+}
+
+void MusicPlayer::play() {
+    if (playbin_ == nullptr || source_.isEmpty() || playback_state_ == QMediaPlayer::PlayingState) {
+        return;
+    }
+    if (media_status_ == QMediaPlayer::EndOfMedia) {
+        loops_left_ = loops_;
+    }
+    if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        fail();
+        return;
+    }
+    set_playback_state(QMediaPlayer::PlayingState);
+    if (media_status_ == QMediaPlayer::LoadedMedia || media_status_ == QMediaPlayer::EndOfMedia ||
+        media_status_ == QMediaPlayer::InvalidMedia) {
+        set_media_status(media_status_ == QMediaPlayer::LoadedMedia ? QMediaPlayer::BufferedMedia
+                                                                    : QMediaPlayer::LoadingMedia);
+    }
+}
+
+void MusicPlayer::stop() {
+    if (playbin_ == nullptr || playback_state_ == QMediaPlayer::StoppedState) {
+        return;
+    }
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+    ++run_;
+    loops_left_ = loops_;
+    set_playback_state(QMediaPlayer::StoppedState);
+    if (media_status_ != QMediaPlayer::InvalidMedia) {
+        set_media_status(QMediaPlayer::LoadedMedia);
+    }
+}
+
+qint64 MusicPlayer::position() const {
+    if (playbin_ == nullptr || playback_state_ == QMediaPlayer::StoppedState) {
+        return 0;
+    }
+    gint64 nanoseconds = 0;
+    if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &nanoseconds) || nanoseconds < 0) {
+        return 0;
+    }
+    return nanoseconds / GST_MSECOND;
+}
+
+int MusicPlayer::on_bus_message(GstBus *, GstMessage *message, void *data) {
+    auto *player = static_cast<MusicPlayer *>(data);
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+    case GST_MESSAGE_ERROR:
+    case GST_MESSAGE_ASYNC_DONE:
+        break;
+    default:
+        return GST_BUS_DROP;
+    }
+    const int run = player->run_.load();
+    std::shared_ptr<GstMessage> held(gst_message_ref(message), [](GstMessage *m) { gst_message_unref(m); });
+    // Dropped unheard if the player is gone by then.
+    QMetaObject::invokeMethod(
+        player,
+        [player, held, run] {
+            if (run == player->run_.load()) {
+                player->handle_message(held.get());
+            }
+        },
+        Qt::QueuedConnection);
+    return GST_BUS_DROP;
+}
+
+void MusicPlayer::handle_message(GstMessage *message) {
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+        if (media_status_ == QMediaPlayer::LoadingMedia) {
+            set_media_status(playback_state_ == QMediaPlayer::PlayingState ? QMediaPlayer::BufferedMedia
+                                                                           : QMediaPlayer::LoadedMedia);
+        }
+        break;
+    case GST_MESSAGE_EOS:
+        if (loops_ == QMediaPlayer::Infinite || --loops_left_ > 0) {
+            // The pipeline is settled at its end: starting it over is a plain flushing seek.
+            gst_element_seek_simple(playbin_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+            break;
+        }
+        gst_element_set_state(playbin_, GST_STATE_NULL);
+        ++run_;
+        set_playback_state(QMediaPlayer::StoppedState);
+        set_media_status(QMediaPlayer::EndOfMedia);
+        break;
+    case GST_MESSAGE_ERROR:
+        fail();
+        break;
+    default:
+        break;
+    }
+}
+
+void MusicPlayer::fail() {
+    // A missing or undecodable track leaves the music silent; the game goes on.
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+    ++run_;
+    set_playback_state(QMediaPlayer::StoppedState);
+    set_media_status(QMediaPlayer::InvalidMedia);
+}
+
+void MusicPlayer::set_playback_state(QMediaPlayer::PlaybackState state) {
+    if (playback_state_ == state) {
+        return;
+    }
+    playback_state_ = state;
+    Q_EMIT playbackStateChanged(state);
+}
+
+void MusicPlayer::set_media_status(QMediaPlayer::MediaStatus status) {
+    if (media_status_ == status) {
+        return;
+    }
+    media_status_ = status;
+    Q_EMIT mediaStatusChanged(status);
+}
+
+} // namespace rillmint

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QMediaPlayer>
+#include <QObject>
+#include <QUrl>
+
+#include <atomic>
+
+class QAudioOutput;
+typedef struct _GstElement GstElement;
+typedef struct _GstBus GstBus;
+typedef struct _GstMessage GstMessage;
+
+namespace rillmint {
+
+// The music's player: one GStreamer playbin, driven from the window's thread, with the calls and states of
+// a QMediaPlayer. Qt 6.4's GStreamer media player seeks on the window's thread while its decoder's thread
+// may be attaching the audio output, and the two can lock each other up for good when a track is set
+// (seen as a window that froze at a track change). Playbin attaches its outputs itself, and nothing here
+// seeks while a track loads.
+class MusicPlayer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MusicPlayer(QObject *parent = nullptr);
+    // Stops the stream and lets go of the pipeline.
+    ~MusicPlayer() override;
+
+    // The volume and muting of `output` follow to the music from now on.
+    void setAudioOutput(QAudioOutput *output);
+
+    // Stops what plays and loads the new track (an empty URL loads nothing).
+    void setSource(const QUrl &source);
+    QUrl source() const { return source_; }
+    // How many times a track plays; QMediaPlayer::Infinite loops it for ever.
+    void setLoops(int loops);
+    int loops() const { return loops_; }
+
+    void play();
+    // Silences the music at once; the next play() starts the track from its beginning.
+    void stop();
+
+    QMediaPlayer::PlaybackState playbackState() const { return playback_state_; }
+    QMediaPlayer::MediaStatus mediaStatus() const { return media_status_; }
+    // Milliseconds into the track; 0 while stopped.
+    qint64 position() const;
+
+Q_SIGNALS:
+    void playbackStateChanged(QMediaPlayer::PlaybackState state);
+    void mediaStatusChanged(QMediaPlayer::MediaStatus status);
+
+private:
+    static int on_bus_message(GstBus *bus, GstMessage *message, void *player);
+    void handle_message(GstMessage *message);
+    void set_playback_state(QMediaPlayer::PlaybackState state);
+    void set_media_status(QMediaPlayer::MediaStatus status);
+    void apply_volume();
+    void fail();
+
+    GstElement *playbin_ = nullptr;
+    QAudioOutput *output_ = nullptr;
+    QUrl source_;
+    int loops_ = 1;
+    int loops_left_ = 1;
+    QMediaPlayer::PlaybackState playback_state_ = QMediaPlayer::StoppedState;
+    QMediaPlayer::MediaStatus media_status_ = QMediaPlayer::NoMedia;
+    // Bumped with every new track or stop, so that messages of the pipeline's earlier run are ignored.
+    std::atomic<int> run_{0};
+};
+
+} // namespace rillmint
