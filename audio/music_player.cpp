@@ -84,12 +84,8 @@ void MusicPlayer::setSource(const QUrl &source) {
         set_media_status(source.isEmpty() ? QMediaPlayer::NoMedia : QMediaPlayer::InvalidMedia);
         return;
     }
-    // Tearing the old run down waits for its threads; only then is it safe to forget its messages.
-    gst_element_set_state(playbin_, GST_STATE_NULL);
-    ++run_;
-    set_playback_state(QMediaPlayer::StoppedState);
+    halt();
     source_ = source;
-    loops_left_ = loops_;
     if (source_.isEmpty()) {
         set_media_status(QMediaPlayer::NoMedia);
         return;
@@ -114,9 +110,6 @@ void MusicPlayer::play() {
     if (playbin_ == nullptr || source_.isEmpty() || playback_state_ == QMediaPlayer::PlayingState) {
         return;
     }
-    if (media_status_ == QMediaPlayer::EndOfMedia) {
-        loops_left_ = loops_;
-    }
     if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         fail();
         return;
@@ -133,10 +126,7 @@ void MusicPlayer::stop() {
     if (playbin_ == nullptr || playback_state_ == QMediaPlayer::StoppedState) {
         return;
     }
-    gst_element_set_state(playbin_, GST_STATE_NULL);
-    ++run_;
-    loops_left_ = loops_;
-    set_playback_state(QMediaPlayer::StoppedState);
+    halt();
     if (media_status_ != QMediaPlayer::InvalidMedia) {
         set_media_status(QMediaPlayer::LoadedMedia);
     }
@@ -191,9 +181,7 @@ void MusicPlayer::handle_message(GstMessage *message) {
             gst_element_seek_simple(playbin_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
             break;
         }
-        gst_element_set_state(playbin_, GST_STATE_NULL);
-        ++run_;
-        set_playback_state(QMediaPlayer::StoppedState);
+        halt();
         set_media_status(QMediaPlayer::EndOfMedia);
         break;
     case GST_MESSAGE_ERROR:
@@ -204,11 +192,17 @@ void MusicPlayer::handle_message(GstMessage *message) {
     }
 }
 
-void MusicPlayer::fail() {
-    // A missing or undecodable track leaves the music silent; the game goes on.
+void MusicPlayer::halt() {
+    // Tearing the run down waits for its threads; only then is it safe to forget its messages.
     gst_element_set_state(playbin_, GST_STATE_NULL);
     ++run_;
+    loops_left_ = loops_;
     set_playback_state(QMediaPlayer::StoppedState);
+}
+
+void MusicPlayer::fail() {
+    // A missing or undecodable track leaves the music silent; the game goes on.
+    halt();
     set_media_status(QMediaPlayer::InvalidMedia);
 }
 

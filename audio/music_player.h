@@ -55,6 +55,8 @@ private:
     void set_playback_state(QMediaPlayer::PlaybackState state);
     void set_media_status(QMediaPlayer::MediaStatus status);
     void apply_volume();
+    // Ends the pipeline's run: silent, stopped, its loop count full again.
+    void halt();
     void fail();
 
     GstElement *playbin_ = nullptr;
