@@ -1,0 +1,165 @@
+"""A private desktop for one journey: an X server with a window manager, a session bus with the
+accessibility bus behind it, and a PulseAudio server whose default output is a recorded null sink.
+
+Everything runs under a runtime folder of its own, so journeys can run side by side and never hear or see
+each other, nor the machine's own desktop."""
+
+import array
+import math
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+
+def _wait_for(check, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if check():
+            return
+        time.sleep(0.05)
+    raise RuntimeError(f"timed out waiting for {what}")
+
+
+class Desktop:
+    SINK = "journey"
+
+    def __init__(self, size="1920x1080"):
+        self.size = size
+        self.processes = []
+        self.runtime = tempfile.mkdtemp(prefix="rillmint-journey-")
+        os.chmod(self.runtime, 0o700)
+        self.env = dict(os.environ)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
+                     "PULSE_SERVER", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
+            self.env.pop(name, None)
+        self.env.update({
+            "XDG_RUNTIME_DIR": self.runtime,
+            "HOME": os.path.join(self.runtime, "home"),
+            "XDG_CONFIG_HOME": os.path.join(self.runtime, "home", ".config"),
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+            "NO_AT_BRIDGE": "0",
+        })
+        os.makedirs(self.env["XDG_CONFIG_HOME"])
+
+    # -- start and stop ------------------------------------------------------------------------------------
+    def __enter__(self):
+        try:
+            self._start_x()
+            self._start_session_bus()
+            self._start_sound()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _spawn(self, args, **kwargs):
+        process = subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL,
+                                   stdout=kwargs.pop("stdout", subprocess.DEVNULL),
+                                   stderr=kwargs.pop("stderr", subprocess.DEVNULL),
+                                   start_new_session=True, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def _start_x(self):
+        read_end, write_end = os.pipe()
+        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size}x24",
+                     "-nolisten", "tcp", "-ac"], pass_fds=(write_end,))
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip():
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self._spawn(["openbox", "--sm-disable"])
+        _wait_for(lambda: self.run(["wmctrl", "-m"], check=False).returncode == 0, 20, "the window manager")
+
+    def _start_session_bus(self):
+        output = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                                env=self.env, capture_output=True, text=True, check=True).stdout.split()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = output[0]
+        self.bus_pid = int(output[1])
+
+    def _start_sound(self):
+        subprocess.run(["pulseaudio", "--daemonize=yes", "--exit-idle-time=-1", "-n",
+                        f"--load=module-null-sink sink_name={self.SINK} rate=44100",
+                        "--load=module-native-protocol-unix"],
+                       env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        _wait_for(lambda: self.run(["pactl", "info"], check=False).returncode == 0, 20, "the sound server")
+        self.run(["pactl", "set-default-sink", self.SINK])
+
+    def close(self):
+        if "DISPLAY" in self.env:
+            subprocess.run(["pulseaudio", "--kill"], env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, check=False)
+        if getattr(self, "bus_pid", None):
+            try:
+                os.kill(self.bus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        # The accessibility bus and its registry were started by the session bus on demand.
+        subprocess.run(["pkill", "-f", "--", self.runtime], check=False)
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for process in self.processes:
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    # -- helpers -------------------------------------------------------------------------------------------
+    def run(self, args, check=True):
+        return subprocess.run(args, env=self.env, capture_output=True, text=True, check=check)
+
+    def activate_environment(self):
+        """Makes this process a client of the private desktop (for pyatspi, which reads it on import)."""
+        os.environ.clear()
+        os.environ.update(self.env)
+
+    def record(self, seconds):
+        """What the null sink plays during the next `seconds`, as a Recording."""
+        path = os.path.join(self.runtime, "recording.raw")
+        with open(path, "wb") as out:
+            process = subprocess.Popen(["parec", "-d", f"{self.SINK}.monitor", "--raw", "--format=s16le",
+                                        "--rate=44100", "--channels=2", "--latency-msec=20"],
+                                       env=self.env, stdout=out, stderr=subprocess.DEVNULL)
+            time.sleep(seconds)
+            process.terminate()
+            process.wait()
+        with open(path, "rb") as data:
+            return Recording(data.read())
+
+
+class Recording:
+    RATE = 44100
+
+    def __init__(self, raw):
+        self.samples = array.array("h")
+        self.samples.frombytes(raw[: len(raw) // 2 * 2])
+
+    def seconds(self):
+        return len(self.samples) / 2 / self.RATE
+
+    def rms(self, skip_seconds=0.1):
+        """Root mean square on a full scale of 1, leaving out the first moment (the monitor's start)."""
+        samples = self.samples[int(skip_seconds * self.RATE) * 2:]
+        if not samples:
+            return 0.0
+        return math.sqrt(sum(s * s for s in samples) / len(samples)) / 32768.0

@@ -1,0 +1,249 @@
+"""The built game, started in a working folder of its own on a private desktop and played as a player
+does: controls are found by the names that they show (through the accessibility tree, as a screen reader
+finds them), then pressed with the mouse or the keyboard through the X server."""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+pyatspi = None  # imported once the private desktop's buses are known
+
+
+class JourneyFailure(AssertionError):
+    pass
+
+
+def _import_pyatspi():
+    global pyatspi
+    if pyatspi is None:
+        import pyatspi as module
+        pyatspi = module
+    return pyatspi
+
+
+WINDOW_TITLE = "Rillmint(リルミント)"
+SPIN = "スピン！ (5 ZOL)"
+
+
+class Game:
+    def __init__(self, desktop, binary, source_dir, work_dir=None, extra_env=None):
+        self.desktop = desktop
+        self.binary = binary
+        self.source_dir = source_dir
+        self.own_work_dir = work_dir is None
+        self.work_dir = work_dir or tempfile.mkdtemp(prefix="rillmint-play-")
+        for folder in ("images", "ZOLsBGM"):
+            link = os.path.join(self.work_dir, folder)
+            if not os.path.exists(link):
+                os.symlink(os.path.join(source_dir, folder), link)
+        self.extra_env = extra_env or {}
+        self.process = None
+        self.log_path = os.path.join(self.work_dir, "game.log")
+
+    # -- the process ---------------------------------------------------------------------------------------
+    def start(self):
+        env = dict(self.desktop.env)
+        env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                    "QT_ACCESSIBILITY": "1"})
+        env.update(self.extra_env)
+        self.log = open(self.log_path, "ab")
+        self.process = subprocess.Popen([self.binary], cwd=self.work_dir, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        _import_pyatspi()
+        self.wait_until(lambda: self.window_id() is not None, 30, "the game's window")
+        self.wait_until(lambda: self.find_button("ゲーム開始") is not None, 30, "the title screen")
+        return self
+
+    def alive(self):
+        return self.process is not None and self.process.poll() is None
+
+    def check_alive(self):
+        if self.process is not None and self.process.poll() is not None:
+            raise JourneyFailure(f"the game ended unexpectedly with status {self.describe_status()}"
+                                 f"\n--- game output ---\n{self.output()}")
+
+    def describe_status(self):
+        code = self.process.returncode
+        if code is not None and code < 0:
+            return f"{code} ({signal.Signals(-code).name})"
+        return str(code)
+
+    def output(self):
+        try:
+            with open(self.log_path, "rb") as log:
+                return log.read()[-4000:].decode(errors="replace")
+        except OSError:
+            return ""
+
+    def kill(self):
+        if self.alive():
+            self.process.kill()
+            self.process.wait()
+
+    def cleanup(self):
+        self.kill()
+        if self.own_work_dir:
+            shutil.rmtree(self.work_dir, ignore_errors=True)
+
+    def save_file(self):
+        return os.path.join(self.work_dir, "achievements.json")
+
+    def read_save(self):
+        with open(self.save_file(), "rb") as data:
+            return json.loads(data.read().decode("utf-8"))
+
+    # -- windows -------------------------------------------------------------------------------------------
+    def window_ids(self):
+        result = self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                                  check=False)
+        return [line for line in result.stdout.split() if line]
+
+    def window_id(self):
+        for window in self.window_ids():
+            name = self.desktop.run(["xdotool", "getwindowname", window], check=False).stdout.strip()
+            if name == WINDOW_TITLE:
+                return window
+        return None
+
+    def close_window(self):
+        """Closes the main window through the window manager, as its title bar's close button does."""
+        window = self.window_id()
+        if window is None:
+            raise JourneyFailure("no main window to close")
+        self.desktop.run(["wmctrl", "-i", "-c", hex(int(window))])
+
+    def wait_for_exit(self, timeout):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    # -- the accessibility tree ----------------------------------------------------------------------------
+    def application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            try:
+                app = desktop.getChildAtIndex(index)
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def walk(self, predicate, limit=None):
+        """Every showing object of the game for which `predicate` holds, in tree order."""
+        app = self.application()
+        if app is None:
+            return []
+        found = []
+        stack = [app]
+        while stack:
+            node = stack.pop()
+            try:
+                if node is not app:
+                    states = node.getState()
+                    if not states.contains(pyatspi.STATE_SHOWING):
+                        continue
+                    if predicate(node):
+                        found.append(node)
+                        if limit is not None and len(found) >= limit:
+                            return found
+                children = [node.getChildAtIndex(i) for i in range(node.childCount)]
+            except Exception:
+                continue
+            stack.extend(reversed([child for child in children if child is not None]))
+        return found
+
+    def find(self, role, name):
+        found = self.walk(lambda node: node.getRole() == role and node.name == name, limit=1)
+        return found[0] if found else None
+
+    def find_button(self, name):
+        return self.find(pyatspi.ROLE_PUSH_BUTTON, name)
+
+    def labels(self):
+        return [node.name for node in self.walk(lambda node: node.getRole() == pyatspi.ROLE_LABEL)]
+
+    def wait_until(self, condition, timeout, what):
+        deadline = time.monotonic() + timeout
+        while True:
+            self.check_alive()
+            try:
+                value = condition()
+            except JourneyFailure:
+                raise
+            except Exception:
+                value = None
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise JourneyFailure(f"timed out waiting for {what}\n--- game output ---\n{self.output()}")
+            time.sleep(0.1)
+
+    def wait_for_button(self, name, timeout=10):
+        return self.wait_until(lambda: self.find_button(name), timeout, f"the button {name!r}")
+
+    # -- input ---------------------------------------------------------------------------------------------
+    def centre(self, node):
+        x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if width <= 0 or height <= 0:
+            raise JourneyFailure(f"{node.name!r} has no extent on the screen")
+        return x + width // 2, y + height // 2
+
+    def click(self, node):
+        x, y = self.centre(node)
+        # xdotool's --sync waits for the pointer to move, which it never does when it is there already.
+        location = self.desktop.run(["xdotool", "getmouselocation", "--shell"]).stdout
+        if f"X={x}\n" not in location or f"Y={y}\n" not in location:
+            self.desktop.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+        self.desktop.run(["xdotool", "click", "1"])
+
+    def press(self, name, timeout=10):
+        """Clicks the showing button that reads `name`."""
+        self.click(self.wait_for_button(name, timeout))
+
+    def key(self, *keys):
+        self.desktop.run(["xdotool", "key", "--clearmodifiers", *keys])
+
+    def is_enabled(self, node):
+        return node.getState().contains(pyatspi.STATE_ENABLED)
+
+    def slider(self, index):
+        sliders = self.walk(lambda node: node.getRole() == pyatspi.ROLE_SLIDER)
+        if len(sliders) <= index:
+            raise JourneyFailure("the title screen's volume sliders are not showing")
+        return sliders[index]
+
+    def set_slider(self, index, value):
+        """Moves a volume slider with the keyboard: a click on it, Home, then PageUp by tens and Right by
+        ones, as a player would."""
+        slider = self.slider(index)
+        self.click(slider)
+        self.key("Home")
+        for _ in range(value // 10):
+            self.key("Page_Up")
+        for _ in range(value % 10):
+            self.key("Right")
+        self.wait_until(lambda: int(round(self.slider(index).queryValue().currentValue)) == value, 5,
+                        f"the slider at {value}")
+
+    # -- screens -------------------------------------------------------------------------------------------
+    def screen(self):
+        """Which screen shows, told from the controls that the player can see."""
+        names = {node.name for node in self.walk(lambda node: node.getRole() == pyatspi.ROLE_PUSH_BUTTON)}
+        if "ゲーム開始" in names:
+            return "title"
+        if "購入" in names:
+            return "game"
+        if "実績をリセット" in names:
+            return "achievements"
+        if "タイトルへ戻る" in names:
+            return "credits"
+        return None
+
+    def wait_for_screen(self, screen, timeout=10):
+        self.wait_until(lambda: self.screen() == screen, timeout, f"the {screen} screen")
