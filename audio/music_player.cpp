@@ -195,6 +195,9 @@ void MusicPlayer::handle_message(GstMessage *message) {
 void MusicPlayer::halt() {
     // Tearing the run down waits for its threads; only then is it safe to forget its messages.
     gst_element_set_state(playbin_, GST_STATE_NULL);
+    // Playbin's volume goes back to full whenever it is taken to NULL (GStreamer 1.22 with pulsesink), so
+    // the next track would play at full volume whatever the output says.
+    apply_volume();
     ++run_;
     loops_left_ = loops_;
     set_playback_state(QMediaPlayer::StoppedState);

@@ -312,6 +312,61 @@ private Q_SLOTS:
                  "the track started again from its beginning");
     }
 
+    void the_music_keeps_the_sliders_level_through_every_track_change_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("level");
+        for (int level : {0, 30}) {
+            const QByteArray at = " at " + QByteArray::number(level);
+            QTest::newRow("a new game" + at) << QStringLiteral("game") << level;
+            QTest::newRow("the title after a game" + at) << QStringLiteral("title") << level;
+            QTest::newRow("a new game after the game-over dialog" + at) << QStringLiteral("retry") << level;
+            QTest::newRow("the staff roll" + at) << QStringLiteral("credits") << level;
+        }
+    }
+
+    void the_music_keeps_the_sliders_level_through_every_track_change() {
+        QFETCH(QString, way);
+        QFETCH(int, level);
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game;
+        Rillmint &window = game.window();
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        // The three tracks are mastered to one loudness, so the title at the starting 50 % is the measure.
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
+        const double at_half = recorder.record_for(1500).rms;
+
+        window.title_screen->bgm_volume_slider->setValue(level);
+        if (way == QLatin1String("game")) {
+            window.start_game();
+        } else if (way == QLatin1String("title")) {
+            window.start_game();
+            QTRY_VERIFY_WITH_TIMEOUT(playing(window.bgm_player), kHearTimeoutMs);
+            window.show_title_screen();
+        } else if (way == QLatin1String("retry")) {
+            window.start_game();
+            DialogAnswerer answers;
+            answers.click(QStringLiteral("もう一度遊ぶ"));
+            window.game_over(QStringLiteral("期限切れ"));
+        } else {
+            window.show_credits_screen();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(playing(window.bgm_player), kHearTimeoutMs);
+        QTest::qWait(300); // what the earlier track handed to the server plays out
+        const SoundLevel heard = recorder.record_for(1500);
+        if (level == 0) {
+            QVERIFY2(heard.silent(), qPrintable(QStringLiteral("peak %1").arg(heard.peak)));
+        } else {
+            const double expected = at_half * level / 50.0;
+            // The staff roll opens quieter than the others, so only the upper bound is tight.
+            QVERIFY2(heard.heard() && heard.rms < 1.4 * expected,
+                     qPrintable(QStringLiteral("rms %1, %2 expected (%3 at 50)")
+                                    .arg(heard.rms)
+                                    .arg(expected)
+                                    .arg(at_half)));
+        }
+    }
+
     void an_unknown_sound_name_plays_nothing_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("another word") << QStringLiteral("jackpot");
