@@ -35,23 +35,19 @@ QFont arial(int point_size, bool bold = false) {
     return font;
 }
 
-QLabel *picture_cell(const json &entry, bool unlocked, QWidget *parent) {
-    auto *cell = new QLabel(parent);
-    cell->setStyleSheet(QStringLiteral("background-color: transparent;"));
-    cell->setFixedSize(kPictureCellPx, kPictureCellPx);
-    cell->setAlignment(Qt::AlignCenter);
+// Shows the entry's picture, or the lock or the trophy where there is none to show.
+void show_picture(QLabel *cell, const json &entry, bool unlocked) {
     QPixmap picture;
     if (unlocked) {
         picture.load(QStringLiteral("images/achievements/") + AchievementManager::text_field(entry, "image"));
     }
     if (picture.isNull()) {
-        cell->setText(unlocked ? QStringLiteral("🏆") : QStringLiteral("🔒"));
         cell->setFont(arial(kFallbackPointSize));
+        cell->setText(unlocked ? QStringLiteral("🏆") : QStringLiteral("🔒"));
     } else {
         cell->setPixmap(
             picture.scaled(kPictureCellPx, kPictureCellPx, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
-    return cell;
 }
 
 QString progress_text(const json &entry, bool unlocked) {
@@ -131,36 +127,51 @@ void AchievementScreen::populate_achievements() {
     achievement_count_label->setText(
         QStringLiteral("達成状況: %1 / %2").arg(unlocked_count).arg(static_cast<int>(catalogue.size())));
 
-    for (int index = grid_layout->count() - 1; index >= 0; --index) {
-        QLayoutItem *item = grid_layout->takeAt(index);
-        delete item->widget();
-        delete item;
-    }
-
+    // The rows are made once and then filled in place: a screen reader may still be reading a row that a
+    // rebuild would delete, and Qt 6.4 crashes when it answers for a deleted widget.
     int row = 0;
     for (const auto &achievement : catalogue.items()) {
         const json &entry = achievement.value();
         const bool unlocked = AchievementManager::is_unlocked(entry);
+        const Row &cells = row_at(row);
 
-        QLabel *picture = picture_cell(entry, unlocked, scroll_widget);
-
-        auto *name = new QLabel(
-            QStringLiteral("<b>%1</b>").arg(AchievementManager::text_field(entry, "name")), scroll_widget);
-        name->setStyleSheet(unlocked ? QStringLiteral("color: #f1c40f;") : QStringLiteral("color: #95a5a6;"));
-
-        auto *desc = new QLabel(
-            AchievementManager::text_field(entry, "desc") + progress_text(entry, unlocked), scroll_widget);
-        desc->setWordWrap(true);
-        if (!unlocked) {
-            desc->setStyleSheet(QStringLiteral("color: #7f8c8d;"));
+        show_picture(cells.picture, entry, unlocked);
+        cells.name->setText(QStringLiteral("<b>%1</b>").arg(AchievementManager::text_field(entry, "name")));
+        cells.name->setStyleSheet(unlocked ? QStringLiteral("color: #f1c40f;")
+                                           : QStringLiteral("color: #95a5a6;"));
+        cells.desc->setText(AchievementManager::text_field(entry, "desc") + progress_text(entry, unlocked));
+        cells.desc->setStyleSheet(unlocked ? QString() : QStringLiteral("color: #7f8c8d;"));
+        for (QLabel *cell : {cells.picture, cells.name, cells.desc}) {
+            cell->setVisible(true);
         }
-
-        grid_layout->addWidget(picture, row, 0, Qt::AlignTop);
-        grid_layout->addWidget(name, row, 1);
-        grid_layout->addWidget(desc, row, 2);
         row += 1;
     }
+    // Rows beyond the catalogue (none with the built-in one) stay, hidden.
+    for (std::size_t spare = static_cast<std::size_t>(row); spare < rows.size(); ++spare) {
+        for (QLabel *cell : {rows[spare].picture, rows[spare].name, rows[spare].desc}) {
+            cell->setVisible(false);
+        }
+    }
     grid_layout->setColumnStretch(2, 1);
+}
+
+const AchievementScreen::Row &AchievementScreen::row_at(int index) {
+    while (rows.size() <= static_cast<std::size_t>(index)) {
+        const int row = static_cast<int>(rows.size());
+        Row cells;
+        cells.picture = new QLabel(scroll_widget);
+        cells.picture->setStyleSheet(QStringLiteral("background-color: transparent;"));
+        cells.picture->setFixedSize(kPictureCellPx, kPictureCellPx);
+        cells.picture->setAlignment(Qt::AlignCenter);
+        cells.name = new QLabel(scroll_widget);
+        cells.desc = new QLabel(scroll_widget);
+        cells.desc->setWordWrap(true);
+        grid_layout->addWidget(cells.picture, row, 0, Qt::AlignTop);
+        grid_layout->addWidget(cells.name, row, 1);
+        grid_layout->addWidget(cells.desc, row, 2);
+        rows.push_back(cells);
+    }
+    return rows[static_cast<std::size_t>(index)];
 }
 
 void AchievementScreen::confirm_reset() {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QEvent;
 class QGridLayout;
 class QHideEvent;
@@ -35,6 +37,17 @@ public:
     QGridLayout *grid_layout = nullptr;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // One row of the list: picture, name and description.
+    struct Row {
+        QLabel *picture = nullptr;
+        QLabel *name = nullptr;
+        QLabel *desc = nullptr;
+    };
+    // Row `index`, made (with every row before it) the first time it is asked for.
+    const Row &row_at(int index);
+    std::vector<Row> rows;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -277,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(row_of(screen, 13).desc->text(), QStringLiteral("累計100スピン回した。 (0 / 100)"));
     }
 
-    void every_showing_rebuilds_the_rows_without_duplicates() {
+    void every_showing_refills_the_same_rows_without_duplicates() {
         GameFixture game;
         AchievementScreen *screen = open_list(game);
         QVERIFY(screen != nullptr);
@@ -289,7 +289,9 @@ private Q_SLOTS:
         QCOMPARE(screen->grid_layout->count(), 45);
         QCOMPARE(screen->scroll_widget->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).size(),
                  45);
-        QVERIFY(first_build_name.isNull());
+        // Kept for the screen's life, so that no accessibility client is left holding a deleted row.
+        QVERIFY(!first_build_name.isNull());
+        QCOMPARE(row_of(screen, 0).name, first_build_name.data());
 
         // An unlock in between shows at the next showing.
         game->show_title_screen();
