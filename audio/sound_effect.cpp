@@ -7,6 +7,7 @@
 #include <QAudioSink>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -91,31 +92,62 @@ QAudioFormat SoundEffectOutput::format() {
     return format;
 }
 
-SoundEffectOutput::SoundEffectOutput(QObject *parent) : QObject(parent) {
-    thread_.setObjectName(QStringLiteral("sound effects"));
+namespace {
+// Audio threads that did not end in time when their output went: still running (stuck in the sound
+// server), so neither they nor their streams can be deleted. Held here, they are not leaks either.
+std::vector<QThread *> &abandoned_threads() {
+    static std::vector<QThread *> threads;
+    return threads;
+}
+} // namespace
+
+SoundEffectOutput::SoundEffectOutput(QObject *parent)
+    : QObject(parent), thread_(new QThread), on_thread_(new QObject) {
+    thread_->setObjectName(QStringLiteral("sound effects"));
+    on_thread_->moveToThread(thread_);
 }
 
 SoundEffectOutput::~SoundEffectOutput() {
-    if (thread_.isRunning()) {
-        for (EffectStream *stream : streams_) {
-            // Closing a stream drains it on the server; it must happen on the thread the stream was made on.
-            QMetaObject::invokeMethod(
-                stream, [stream] { delete stream; }, Qt::BlockingQueuedConnection);
-        }
-        thread_.quit();
-        thread_.wait();
-    } else {
+    if (!thread_->isRunning()) {
         qDeleteAll(streams_);
+        delete on_thread_;
+        delete thread_;
+        return;
+    }
+    // Closing a stream drains it on the server and must happen on the thread it was made on. Qt 6.4's
+    // PulseAudio sink waits for a stream to open without a time limit, so the thread may never get to it:
+    // it is waited for a bounded time only.
+    QMetaObject::invokeMethod(
+        on_thread_,
+        [streams = streams_, on_thread = on_thread_] {
+            qDeleteAll(streams);
+            on_thread->deleteLater();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    if (thread_->wait(QDeadlineTimer(durations::kEffectThreadExitWaitMs))) {
+        delete thread_;
+    } else {
+        abandoned_threads().push_back(thread_);
     }
 }
 
-EffectStream *SoundEffectOutput::open_stream(float volume) {
-    if (!thread_.isRunning()) {
+void SoundEffectOutput::start_thread() {
+    if (!thread_->isRunning()) {
         device_ = QMediaDevices::defaultAudioOutput();
-        thread_.start();
+        thread_->start();
     }
+}
+
+void SoundEffectOutput::run_on_audio_thread(std::function<void()> task) {
+    start_thread();
+    QMetaObject::invokeMethod(on_thread_, std::move(task), Qt::QueuedConnection);
+}
+
+EffectStream *SoundEffectOutput::open_stream(float volume) {
+    start_thread();
     auto *stream = new EffectStream;
-    stream->moveToThread(&thread_);
+    stream->moveToThread(thread_);
     streams_.push_back(stream);
     QMetaObject::invokeMethod(stream, [stream, device = device_, volume] { stream->open(device, volume); });
     return stream;

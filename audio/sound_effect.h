@@ -6,11 +6,12 @@
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
-#include <QThread>
 
+#include <functional>
 #include <vector>
 
 class QAudioDecoder;
+class QThread;
 
 namespace rillmint {
 
@@ -27,14 +28,23 @@ public:
     static QAudioFormat format();
 
     explicit SoundEffectOutput(QObject *parent = nullptr);
-    // Closes every stream on the audio thread, then ends the thread.
+    // Closes every stream on the audio thread and ends the thread, waiting for it at most
+    // durations::kEffectThreadExitWaitMs.
     ~SoundEffectOutput() override;
 
     // A new stream on the default audio device, opened on the audio thread (started with the first stream).
     EffectStream *open_stream(float volume);
 
+    // Runs `task` on the audio thread (started if it is not running yet), after what is queued there.
+    void run_on_audio_thread(std::function<void()> task);
+
 private:
-    QThread thread_;
+    void start_thread();
+
+    // Heap-held: a thread still stuck in the sound server when the output goes is let go of, not waited for.
+    QThread *thread_ = nullptr;
+    // Lives on the audio thread: what is queued to it runs there.
+    QObject *on_thread_ = nullptr;
     QAudioDevice device_;
     std::vector<EffectStream *> streams_;
 };

@@ -14,14 +14,18 @@
 #include <QApplication>
 #include <QAudioOutput>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace rillmint;
 using namespace rillmint::testing;
@@ -365,6 +369,20 @@ private Q_SLOTS:
                                     .arg(expected)
                                     .arg(at_half)));
         }
+    }
+
+    void closing_waits_only_a_moment_for_an_effects_thread_stuck_in_the_sound_server() {
+        // Qt's PulseAudio sink can wait for ever for a stream to open; the stand-in waits until released.
+        auto stuck = std::make_shared<QSemaphore>();
+        auto *output = new SoundEffectOutput;
+        output->open_stream(1.0f);
+        output->run_on_audio_thread([stuck] { stuck->acquire(); });
+        QElapsedTimer closing;
+        closing.start();
+        delete output;
+        const qint64 took_ms = closing.elapsed();
+        stuck->release();
+        QVERIFY2(took_ms < durations::kEffectThreadExitWaitMs + 500, qPrintable(QString::number(took_ms)));
     }
 
     void an_unknown_sound_name_plays_nothing_data() {
