@@ -1,3 +1,4 @@
+#include "app/blocked_close_filter.h"
 #include "app/process_end.h"
 #include "app/rillmint.h"
 #include "app/termination_handler.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[]) {
         QGuiApplication::setDesktopFileName(QStringLiteral("org.rillmint.Rillmint"));
         rillmint::Rillmint window;
         rillmint::TerminationHandler termination(&window);
+        rillmint::BlockedCloseFilter blocked_close(&window);
         window.setGeometry(rillmint::fit_on_screen(window.geometry(), window.screen()->availableGeometry()));
         window.show();
         status = app.exec();

@@ -11,6 +11,7 @@
 #include "screens/title_screen.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QKeyEvent>
@@ -168,7 +169,11 @@ void Rillmint::keyPressEvent(QKeyEvent *event) {
 void Rillmint::closeEvent(QCloseEvent *event) {
     achievement_manager->save_data();
     bgm_player->stop();
+    window_closed = true;
     event->accept();
+    // Ends every event loop, a message box's among them: with one open, closing the window alone would
+    // leave the box (and the process) running. Outside QApplication::exec (the tests) it does nothing.
+    QCoreApplication::quit();
 }
 
 } // namespace rillmint

@@ -146,6 +146,9 @@ public:
     QPointer<QPropertyAnimation> anim;
     QPointer<QPropertyAnimation> anim_out;
 
+    // Set once the window has closed: no track starts after that, whatever the unwinding dialogs lead to.
+    bool window_closed = false;
+
 private:
     void play_music(const QString &file_name, bool loop_forever);
     // Decodes the sound effects and opens their streams; after the title screen is first drawn, or at the

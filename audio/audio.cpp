@@ -82,6 +82,9 @@ void Rillmint::set_se_volume(int value) {
 }
 
 void Rillmint::play_se(const QString &name) {
+    if (window_closed) {
+        return; // a spin that ends while the game closes
+    }
     SoundEffect *const *effect = se_players.find(name);
     if (effect == nullptr) {
         return;
@@ -91,6 +94,9 @@ void Rillmint::play_se(const QString &name) {
 }
 
 void Rillmint::play_music(const QString &file_name, bool loop_forever) {
+    if (window_closed) {
+        return;
+    }
     bgm_player->setSource(sound_url(file_name));
     if (loop_forever) {
         bgm_player->setLoops(QMediaPlayer::Infinite);
