@@ -60,6 +60,12 @@ class Journey:
             game.cleanup()
 
 
+def role(name):
+    """A role of the accessibility tree by its name, such as role("FRAME")."""
+    import pyatspi
+    return getattr(pyatspi, "ROLE_" + name)
+
+
 def log(message):
     print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
 

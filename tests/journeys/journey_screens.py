@@ -1,0 +1,83 @@
+"""Every screen and dialog that a player reaches without a finished game, opened and left 20 times while
+accessibility clients read the game the whole time (our walker and, where it is installed, Orca, Debian's
+screen reader): the game must never crash for them. The staff roll and the game-over dialog are walked in
+the music journeys, which play whole games."""
+
+import shutil
+import subprocess
+
+import journey
+import play
+
+ROUNDS = 20
+
+
+def instructions(game, round_number):
+    game.press("ゲーム説明")
+    for _ in range(3):
+        game.press("次へ")
+    game.press("前へ")
+    game.press("次へ")
+    game.press("OK" if round_number % 2 == 0 else "閉じる")
+    game.wait_for_screen("title")
+
+
+def achievement_list(game, round_number):
+    game.press("実績")
+    game.wait_for_screen("achievements")
+    game.press("実績をリセット")
+    if round_number % 5 == 0:
+        game.press("Yes")
+        game.press("OK")  # 実績をリセットしました。
+    else:
+        game.press("No")
+    game.key("Tab")
+    game.press("No")
+    game.press("タイトルへ戻る")
+    game.wait_for_screen("title")
+
+
+def a_game(game, round_number):
+    game.press("ゲーム開始")
+    game.wait_for_screen("game")
+    names = ["始まった生命", "暁の途", "白黒サイコロ", "救急安定キット", "シンキングトランジスタ", "煌めく朝の日",
+             "ダンシングコンデンサ", "堕落の途"]
+    wanted = names[round_number % len(names)]
+    game.click(game.wait_until(
+        lambda: next(iter(game.walk(lambda node: node.name.startswith(wanted), limit=1)), None), 5,
+        f"the tile of {wanted}"))
+    play.spin(game)
+    game.key("Escape")
+    game.press("No")
+    game.press("タイトルへ戻る")
+    game.press("Yes")
+    game.wait_for_screen("title")
+
+
+def run(trip):
+    screen_reader = None
+    if shutil.which("orca"):
+        screen_reader = subprocess.Popen(["orca", "--replace", "--disable", "speech", "--disable", "braille"],
+                                         env=trip.desktop.env, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+    try:
+        game = trip.start_game()
+        for round_number in range(ROUNDS):
+            instructions(game, round_number)
+            achievement_list(game, round_number)
+            a_game(game, round_number)
+            journey.log(f"round {round_number + 1} of {ROUNDS}: instructions, achievement list with its "
+                        "questions, a game with its questions")
+        if screen_reader is not None and screen_reader.poll() is not None:
+            journey.log("Orca ended on its own during the journey")
+        game.close_window()
+        status = game.wait_for_exit(5)
+        if status != 0:
+            raise journey.JourneyFailure(f"the game ended with status {status} after its window was closed")
+    finally:
+        if screen_reader is not None and screen_reader.poll() is None:
+            screen_reader.terminate()
+            screen_reader.wait()
+
+
+journey.main(run)
