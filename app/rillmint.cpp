@@ -168,7 +168,7 @@ void Rillmint::keyPressEvent(QKeyEvent *event) {
 
 void Rillmint::closeEvent(QCloseEvent *event) {
     achievement_manager->save_data();
-    bgm_player->stop();
+    bgm_player->shut_down(durations::kSoundServerExitWaitMs);
     window_closed = true;
     event->accept();
     // Ends every event loop, a message box's among them: with one open, closing the window alone would

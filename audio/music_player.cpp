@@ -5,7 +5,10 @@
 
 #include <gst/gst.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace rillmint {
 
@@ -130,6 +133,30 @@ void MusicPlayer::stop() {
     if (media_status_ != QMediaPlayer::InvalidMedia) {
         set_media_status(QMediaPlayer::LoadedMedia);
     }
+}
+
+void MusicPlayer::shut_down(int wait_ms) {
+    if (playbin_ == nullptr) {
+        return;
+    }
+    // Nothing here touches the pipeline's properties either: playbin asks its sink, and so the server, for
+    // its volume and muting.
+    GstBus *bus = gst_element_get_bus(playbin_);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    ++run_;
+    // Taking the pipeline down waits for the server; it is done aside, and left to finish on its own if
+    // the server does not answer in time.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([playbin = playbin_, done] {
+        gst_element_set_state(playbin, GST_STATE_NULL);
+        gst_object_unref(playbin);
+        done->set_value();
+    }).detach();
+    playbin_ = nullptr;
+    finished.wait_for(std::chrono::milliseconds(wait_ms));
+    set_playback_state(QMediaPlayer::StoppedState);
 }
 
 qint64 MusicPlayer::position() const {

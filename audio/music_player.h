@@ -39,6 +39,9 @@ public:
     void play();
     // Silences the music at once; the next play() starts the track from its beginning.
     void stop();
+    // Silences the music for good and lets go of the pipeline, waiting for it at most `wait_ms`: on the way
+    // out of the game a sound server that hangs would otherwise hold the window for ever.
+    void shut_down(int wait_ms);
 
     QMediaPlayer::PlaybackState playbackState() const { return playback_state_; }
     QMediaPlayer::MediaStatus mediaStatus() const { return media_status_; }

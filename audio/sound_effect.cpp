@@ -125,7 +125,7 @@ SoundEffectOutput::~SoundEffectOutput() {
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
-    if (thread_->wait(QDeadlineTimer(durations::kEffectThreadExitWaitMs))) {
+    if (thread_->wait(QDeadlineTimer(durations::kSoundServerExitWaitMs))) {
         delete thread_;
     } else {
         abandoned_threads().push_back(thread_);

@@ -29,7 +29,7 @@ public:
 
     explicit SoundEffectOutput(QObject *parent = nullptr);
     // Closes every stream on the audio thread and ends the thread, waiting for it at most
-    // durations::kEffectThreadExitWaitMs.
+    // durations::kSoundServerExitWaitMs.
     ~SoundEffectOutput() override;
 
     // A new stream on the default audio device, opened on the audio thread (started with the first stream).

@@ -60,9 +60,9 @@ inline constexpr int kCreditsScrollMs = 30000;
 inline constexpr int kEffectStreamBufferMs = 50;
 // How often a sounding effect's stream is topped up.
 inline constexpr int kEffectFeedIntervalMs = 10;
-// The longest that closing the game waits for the sound effects' thread to close its streams; a sound
-// server that hangs must not keep the window from closing.
-inline constexpr int kEffectThreadExitWaitMs = 1000;
+// The longest that closing the game waits for the music's pipeline, and then for the sound effects'
+// thread, to let go of the sound server: a server that hangs must not keep the game from ending.
+inline constexpr int kSoundServerExitWaitMs = 500;
 } // namespace durations
 
 namespace layout {

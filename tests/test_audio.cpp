@@ -382,7 +382,7 @@ private Q_SLOTS:
         delete output;
         const qint64 took_ms = closing.elapsed();
         stuck->release();
-        QVERIFY2(took_ms < durations::kEffectThreadExitWaitMs + 500, qPrintable(QString::number(took_ms)));
+        QVERIFY2(took_ms < durations::kSoundServerExitWaitMs + 500, qPrintable(QString::number(took_ms)));
     }
 
     void an_unknown_sound_name_plays_nothing_data() {

@@ -100,8 +100,16 @@ class Desktop:
         _wait_for(lambda: self.run(["pactl", "info"], check=False).returncode == 0, 20, "the sound server")
         self.run(["pactl", "set-default-sink", self.SINK])
 
+    def sound_server_pid(self):
+        with open(os.path.join(self.runtime, "pulse", "pid")) as pid_file:
+            return int(pid_file.read().strip())
+
     def close(self):
         if "DISPLAY" in self.env:
+            try:
+                os.kill(self.sound_server_pid(), signal.SIGCONT)
+            except (OSError, ValueError):
+                pass
             subprocess.run(["pulseaudio", "--kill"], env=self.env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, check=False)
         if getattr(self, "bus_pid", None):

@@ -2,6 +2,8 @@
 screen, with a dialog open, during a spin and after a shop journey. Each time the process is gone within
 2 s with status 0, and the save file is whole and holds every spin made so far."""
 
+import os
+import signal
 import time
 
 import journey
@@ -40,6 +42,10 @@ class Player:
         took = time.monotonic() - closed_at
         self.trip.stop_walkers()
         if status is None:
+            stacks = self.trip.desktop.run(["gdb", "-p", str(game.process.pid), "-batch", "-ex",
+                                            "thread apply all bt 15"], check=False).stdout
+            journey.log("--- the game's threads ---\n" + "\n".join(
+                line for line in stacks.splitlines() if line.startswith(("#", "Thread"))))
             game.kill()
             raise JourneyFailure(f"{what}: the process was still running 10 s after its window was closed")
         if status != 0:
@@ -120,15 +126,25 @@ def after_a_shop_journey(player, game):
         player.spin(game)
 
 
+def with_the_sound_server_hung(player, game):
+    """The sound server stops answering mid-game (stopped, as a crashed or frozen server is): closing must not
+    wait for it."""
+    on_game_screen(player, game)
+    player.spin(game)
+    player.hung_server = player.trip.desktop.sound_server_pid()
+    os.kill(player.hung_server, signal.SIGSTOP)
+
+
 CASES = [
-    ("on the title screen", on_title, 4),
+    ("on the title screen", on_title, 3),
     ("with the instructions open", instructions_open, 4),
     ("on the achievement list", on_achievement_list, 4),
     ("with the reset question open", reset_question_open, 3),
-    ("on the game screen", on_game_screen, 4),
+    ("on the game screen", on_game_screen, 3),
     ("with the return-to-title question open", return_question_open, 4),
     ("during a spin", during_a_spin, 4),
     ("after a shop journey", after_a_shop_journey, 3),
+    ("with the sound server hung", with_the_sound_server_hung, 2),
 ]
 
 
@@ -142,8 +158,13 @@ def run(trip):
             continue
         for _ in range(int(trip.options[1]) if len(trip.options) > 1 else times):
             game = player.start()
-            steps(player, game)
-            player.close_and_check(game, what)
+            player.hung_server = None
+            try:
+                steps(player, game)
+                player.close_and_check(game, what)
+            finally:
+                if player.hung_server is not None:
+                    os.kill(player.hung_server, signal.SIGCONT)
 
 
 journey.main(run)
