@@ -203,6 +203,9 @@ void Rillmint::setup_shop_ui() {
     scroll_area->setWidgetResizable(true);
     scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_area->setStyleSheet(QStringLiteral("QScrollArea { border: none; }"));
+    // The tiles take the focus, not the area around them: no empty Tab stop, and a click on a tile leaves
+    // the focus where it was.
+    scroll_area->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget();
     auto *tiles = new QGridLayout(content);
     tiles->setSpacing(10);

@@ -250,21 +250,22 @@ class Game:
 
 
 # -- the keyboard and a screen reader's view ---------------------------------------------------------------
-def _focused(game):
-    """The showing object of the game that holds the keyboard's focus, or None."""
-    found = game.walk(lambda node: node.getState().contains(pyatspi.STATE_FOCUSED), limit=1)
+def _focused(game, role=None):
+    """The showing object of the game (of `role`, if given) that holds the keyboard's focus, or None."""
+    found = game.walk(lambda node: (role is None or node.getRole() == role)
+                      and node.getState().contains(pyatspi.STATE_FOCUSED), limit=1)
     return found[0] if found else None
 
 
 def _tab_to(game, name, role=None, keys=("Tab",), limit=20):
     """Presses `keys` (Tab by default) until the focus is on the object called `name`; returns it."""
     for _ in range(limit):
-        node = game.focused()
+        node = game.focused(role)
         if node is not None and node.name == name and (role is None or node.getRole() == role):
             return node
         game.key(*keys)
         time.sleep(0.15)
-    node = game.focused()
+    node = game.focused(role)
     raise JourneyFailure(f"Tab never reached {name!r}; the focus is on {node.name if node else None!r}")
 
 
