@@ -51,7 +51,7 @@ def selected(game):
 def press_action(node):
     action = node.queryAction()
     for index in range(action.nActions):
-        if action.getName(index) == "press":
+        if action.getName(index).lower() == "press":
             return action.doAction(index)
     raise JourneyFailure(f"{node.name!r} has no press action")
 
