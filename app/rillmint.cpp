@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -66,6 +67,11 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
 }
 
 bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == spin_button && event->type() == QEvent::EnabledChange && spin_button->isEnabled() &&
+        focusWidget() == game_screen) {
+        // The focus parked when Spin was greyed out comes back to it.
+        spin_button->setFocus(Qt::OtherFocusReason);
+    }
     if (watched == title_screen && event->type() == QEvent::Paint) {
         title_screen->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {

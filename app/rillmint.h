@@ -98,6 +98,8 @@ public:
     // Builds and adds to the stack every screen still waiting, as the window does a moment after the title
     // screen is first drawn.
     void attach_all_screens();
+    // Space or Return on the game screen, with the focus on Spin or on no control: a press of Spin.
+    void spin_from_keyboard();
 
     // Screens, in stack order.
     QStackedWidget *stacked_widget = nullptr;
@@ -169,6 +171,10 @@ private:
     std::vector<LaterScreen> waiting_screens;
     bool attaching_scheduled = false;
     void schedule_column_stop(int col_index);
+    // Called before Spin is greyed out. Qt would hand a focused Spin's focus on to タイトルへ戻る, where the
+    // next Space would ask to leave the game; the focus waits on the game screen itself instead, and comes
+    // back to Spin when Spin is enabled again.
+    void park_focus_off_spin();
 
     std::unique_ptr<RandomSource> random_source;
 };

@@ -105,6 +105,7 @@ void Rillmint::confirm_return_to_title() {
 }
 
 void Rillmint::disable_all_buttons() {
+    park_focus_off_spin();
     spin_button->setEnabled(false);
     purchase_button->setEnabled(false);
 }

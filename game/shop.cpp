@@ -47,6 +47,7 @@ void Rillmint::purchase_item() {
     purchase_button->setEnabled(false);
     // The dialog's choices may have selected another tile meanwhile; unmark the one bought.
     tile->setStyleSheet(tile->styleSheet().replace(shop_styles::kSelectedBorder, shop_styles::kHoverBorder));
+    tile->set_selected(false);
     selected_item_widget = nullptr;
     item_desc_label->setText(shop_styles::kNoSelectionText);
 }

@@ -33,6 +33,7 @@ void Rillmint::start_spin() {
     charge_spin(*this);
     achievement_manager->increment_spin_count();
     result_label->setText(QStringLiteral("Spinning..."));
+    park_focus_off_spin();
     spin_button->setEnabled(false);
     reset_colors();
     process_effects_before_spin();

@@ -3,10 +3,14 @@
 #include "screens/steady_line_label.h"
 #include "screens/styles.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,11 +30,36 @@ QWidget *Rillmint::create_game_screen() {
     grid_results = empty_grid();
 
     connect(spin_button, &QPushButton::clicked, this, &Rillmint::start_spin);
+    // Space and Return spin when the focus is on Spin or parked on the screen itself (see
+    // park_focus_off_spin); on the other controls they keep their own meaning. A held key spins once.
+    const QList<QKeySequence> spin_keys = {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return),
+                                           QKeySequence(Qt::Key_Enter)};
+    for (QWidget *holder : {static_cast<QWidget *>(spin_button), screen}) {
+        auto *shortcut = new QShortcut(holder);
+        shortcut->setKeys(spin_keys);
+        shortcut->setContext(Qt::WidgetShortcut);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, &Rillmint::spin_from_keyboard);
+    }
+    spin_button->installEventFilter(this);
     for (int column = 0; column < rules::kColumns; ++column) {
         connect(timers[static_cast<std::size_t>(column)], &QTimer::timeout, this,
                 [this, column] { animate_column(column); });
     }
     return screen;
+}
+
+void Rillmint::spin_from_keyboard() {
+    if (stacked_widget->currentWidget() == game_screen && QApplication::activeModalWidget() == nullptr) {
+        // A greyed-out Spin ignores the click, as it ignores the mouse.
+        spin_button->click();
+    }
+}
+
+void Rillmint::park_focus_off_spin() {
+    if (focusWidget() == spin_button) {
+        game_screen->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Rillmint::setup_slot_ui() {

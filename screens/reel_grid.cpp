@@ -1,7 +1,10 @@
 #include "screens/reel_grid.h"
 
 #include "game/constants.h"
+#include "screens/game_accessibility.h"
+#include "screens/styles.h"
 
+#include <QAccessible>
 #include <QGridLayout>
 #include <QPainter>
 #include <QPixmapCache>
@@ -14,7 +17,13 @@
 
 namespace rillmint {
 
-ReelCell::ReelCell(const QString &text, QWidget *parent) : QLabel(text, parent) {}
+ReelCell::ReelCell(const QString &text, QWidget *parent) : QLabel(text, parent) {
+    install_game_accessibility();
+}
+
+bool ReelCell::is_winning() const {
+    return styleSheet().contains(styles::kWinReelTextColour);
+}
 
 bool ReelCell::event(QEvent *event) {
     const bool handled = QLabel::event(event);
@@ -26,6 +35,12 @@ bool ReelCell::event(QEvent *event) {
         // this, so it is set again after every styling.
         setAttribute(Qt::WA_OpaquePaintEvent);
         look_key_prefix_.clear();
+        if (is_winning() != told_winning_) {
+            // The cell's accessible name says whether it won.
+            told_winning_ = is_winning();
+            QAccessibleEvent name_changed(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&name_changed);
+        }
         break;
     case QEvent::Resize:
     case QEvent::FontChange:

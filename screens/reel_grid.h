@@ -27,6 +27,8 @@ public:
 
     // The font the symbol is drawn with: the style's font, scaled to the cell.
     const QFont &symbol_font() const { return symbol_font_; }
+    // Whether the cell shows the win style: the red symbol is the one mark of a winning line's cell.
+    bool is_winning() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -49,6 +51,8 @@ private:
     QColor looks_behind_colour_; // the colour behind the cell when the prefix was made
     // The looks this cell has shown since the prefix was made, by symbol.
     std::vector<std::pair<QString, QPixmap>> looks_;
+    // What a screen reader was last told about winning.
+    bool told_winning_ = false;
 };
 
 // Holds the reel cells in a grid layout and keeps them square, all of one size, as large as its own size

@@ -6,12 +6,17 @@
 #include <QWidget>
 
 class QEvent;
+class QKeyEvent;
 class QLabel;
 class QMouseEvent;
+class QPaintEvent;
 
 namespace rillmint {
 
-// One clickable tile of the shop: the item's picture, name and price in tickets.
+// One clickable tile of the shop: the item's picture, name and price in tickets. It takes the keyboard's
+// focus by Tab (a click leaves the focus where it was), answers Space and Return as a click and the arrow
+// keys by moving to the neighbouring tile, and tells a screen reader its item, cost and selection as one
+// button.
 class ShopItemWidget : public QWidget {
     Q_OBJECT
 
@@ -23,14 +28,28 @@ public:
     QLabel *image_label = nullptr;
     QLabel *name_label = nullptr;
 
+    // What a screen reader calls the tile: "{item_name}、引換券{cost}枚".
+    QString accessible_name() const;
+    // Whether the shop's selection is this tile; the border tells it to the eye, this to a screen reader.
+    bool is_selected() const { return selected; }
+    void set_selected(bool on);
+    // A press from the keyboard or a screen reader: the same signal as a click.
+    void press();
+
 Q_SIGNALS:
     void clicked(QWidget *tile);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Gives the focus to the tile `rows` and `columns` away in the shop's grid, if there is one.
+    void move_focus(int rows, int columns);
+    bool selected = false;
+
     // Draws the name condensed as far as it needs to fit the tile's width on one line; the longest names
     // would not fit otherwise, and the tile has no room for a second line of them.
     void fit_name();
@@ -50,6 +69,11 @@ inline const QString kMissingPicture = QStringLiteral("font-size: 30px; color: #
 inline const QString kDescriptionBox =
     QStringLiteral("color: #ecf0f1; border: 1px dashed #7f8c8d; padding: 5px; border-radius: 5px;");
 inline const QString kNoSelectionText = QStringLiteral("アイテムを選択してください");
+// The keyboard's focus mark: a dotted yellow outline inside the border, so it reads apart from the
+// selection's solid green border and the hover's blue one, and leaves the style sheet alone.
+inline const QString kFocusMarkColour = QStringLiteral("#f1c40f");
+inline constexpr int kFocusMarkWidthPx = 2;
+inline constexpr int kFocusMarkInsetPx = 3;
 } // namespace shop_styles
 
 } // namespace rillmint

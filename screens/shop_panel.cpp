@@ -1,11 +1,15 @@
 #include "app/rillmint.h"
+#include "screens/game_accessibility.h"
 #include "screens/shop_item_widget.h"
 #include "screens/single_colour_label.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -55,6 +59,9 @@ ShopItemWidget::ShopItemWidget(const QString &item_name, const ShopItem &item_da
     tile_layout->addWidget(name_label);
 
     setCursor(Qt::PointingHandCursor);
+    // Tab only: a click selects without taking the focus, so Space after a click still spins.
+    setFocusPolicy(Qt::TabFocus);
+    install_game_accessibility();
     // A plain QWidget subclass paints its style sheet's background and border only when asked to.
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(shop_styles::kTile);
@@ -100,6 +107,91 @@ void ShopItemWidget::mousePressEvent(QMouseEvent *event) {
     QWidget::mousePressEvent(event);
 }
 
+QString ShopItemWidget::accessible_name() const {
+    return QStringLiteral("%1、引換券%2枚").arg(item_name).arg(item_data.cost);
+}
+
+void ShopItemWidget::set_selected(bool on) {
+    if (selected == on) {
+        return;
+    }
+    selected = on;
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void ShopItemWidget::press() {
+    Q_EMIT clicked(this);
+}
+
+void ShopItemWidget::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A held key selects once, as one click does.
+        if (!event->isAutoRepeat()) {
+            press();
+        }
+        return;
+    case Qt::Key_Left:
+        move_focus(0, -1);
+        return;
+    case Qt::Key_Right:
+        move_focus(0, 1);
+        return;
+    case Qt::Key_Up:
+        move_focus(-1, 0);
+        return;
+    case Qt::Key_Down:
+        move_focus(1, 0);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ShopItemWidget::move_focus(int rows, int columns) {
+    auto *grid = parentWidget() != nullptr ? qobject_cast<QGridLayout *>(parentWidget()->layout()) : nullptr;
+    if (grid == nullptr) {
+        return;
+    }
+    const int index = grid->indexOf(this);
+    int row = 0;
+    int column = 0;
+    int row_span = 0;
+    int column_span = 0;
+    grid->getItemPosition(index, &row, &column, &row_span, &column_span);
+    QLayoutItem *next = grid->itemAtPosition(row + rows, column + columns);
+    QWidget *tile = next != nullptr ? next->widget() : nullptr;
+    if (tile == nullptr) {
+        return;
+    }
+    tile->setFocus(Qt::OtherFocusReason);
+    for (QWidget *ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
+        if (auto *scroll_area = qobject_cast<QScrollArea *>(ancestor)) {
+            scroll_area->ensureWidgetVisible(tile);
+            break;
+        }
+    }
+}
+
+void ShopItemWidget::paintEvent(QPaintEvent *event) {
+    // The style sheet's box is painted before this; the focus mark goes over it.
+    QWidget::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(shop_styles::kFocusMarkColour), shop_styles::kFocusMarkWidthPx, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    const int inset = shop_styles::kFocusMarkInsetPx;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), inset, inset);
+}
+
 void Rillmint::setup_shop_ui() {
     auto *panel = new QWidget();
     auto *panel_layout = new QVBoxLayout(panel);
@@ -111,6 +203,9 @@ void Rillmint::setup_shop_ui() {
     scroll_area->setWidgetResizable(true);
     scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_area->setStyleSheet(QStringLiteral("QScrollArea { border: none; }"));
+    // The tiles take the focus, not the area around them: no empty Tab stop, and a click on a tile leaves
+    // the focus where it was.
+    scroll_area->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget();
     auto *tiles = new QGridLayout(content);
     tiles->setSpacing(10);
@@ -158,11 +253,13 @@ void Rillmint::select_shop_item(QWidget *item_widget) {
     if (selected_item_widget != nullptr) {
         selected_item_widget->setStyleSheet(selected_item_widget->styleSheet().replace(
             shop_styles::kSelectedBorder, shop_styles::kHoverBorder));
+        selected_item_widget->set_selected(false);
     }
     tile->setStyleSheet(tile->styleSheet()
                             .replace(shop_styles::kHoverBorder, shop_styles::kSelectedBorder)
                             .replace(shop_styles::kNewBorder, shop_styles::kSelectedBorder));
     selected_item_widget = tile;
+    tile->set_selected(true);
     item_desc_label->setText(QStringLiteral("<b>%1</b><br>%2<br><small>必要: 券%3枚</small>")
                                  .arg(tile->item_name, tile->item_data.desc)
                                  .arg(tile->item_data.cost));

@@ -247,3 +247,36 @@ class Game:
 
     def wait_for_screen(self, screen, timeout=10):
         self.wait_until(lambda: self.screen() == screen, timeout, f"the {screen} screen")
+
+
+# -- the keyboard and a screen reader's view ---------------------------------------------------------------
+def _focused(game, role=None):
+    """The showing object of the game (of `role`, if given) that holds the keyboard's focus, or None."""
+    found = game.walk(lambda node: (role is None or node.getRole() == role)
+                      and node.getState().contains(pyatspi.STATE_FOCUSED), limit=1)
+    return found[0] if found else None
+
+
+def _tab_to(game, name, role=None, keys=("Tab",), limit=20):
+    """Presses `keys` (Tab by default) until the focus is on the object called `name`; returns it."""
+    for _ in range(limit):
+        node = game.focused(role)
+        if node is not None and node.name == name and (role is None or node.getRole() == role):
+            return node
+        game.key(*keys)
+        time.sleep(0.15)
+    node = game.focused(role)
+    raise JourneyFailure(f"Tab never reached {name!r}; the focus is on {node.name if node else None!r}")
+
+
+def _status_line(game):
+    """The status line's text as a screen reader reads it (the label that names the tickets)."""
+    for name in game.labels():
+        if "引換券:" in name:
+            return name
+    return None
+
+
+Game.focused = _focused
+Game.tab_to = _tab_to
+Game.status_line = _status_line

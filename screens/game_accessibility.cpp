@@ -1,0 +1,117 @@
+#include "screens/game_accessibility.h"
+
+#include "screens/reel_grid.h"
+#include "screens/shop_item_widget.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QGridLayout>
+
+namespace rillmint {
+
+namespace {
+
+// The tile's picture and labels are parts of its look, not objects of their own: a screen reader meets
+// one button that says everything.
+class ShopItemAccessible : public QAccessibleWidget {
+public:
+    explicit ShopItemAccessible(ShopItemWidget *tile) : QAccessibleWidget(tile, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override {
+        switch (kind) {
+        case QAccessible::Name:
+            return tile()->accessible_name();
+        case QAccessible::Description:
+            return tile()->item_data.desc;
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = tile()->is_selected();
+        return state;
+    }
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &action_name) override {
+        if (action_name == pressAction()) {
+            tile()->press();
+        } else {
+            QAccessibleWidget::doAction(action_name);
+        }
+    }
+
+private:
+    ShopItemWidget *tile() const { return static_cast<ShopItemWidget *>(widget()); }
+};
+
+class ReelCellAccessible : public QAccessibleWidget {
+public:
+    explicit ReelCellAccessible(ReelCell *cell) : QAccessibleWidget(cell, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        switch (kind) {
+        case QAccessible::Name:
+            return cell()->is_winning() ? QStringLiteral("%1、当たり").arg(cell()->text()) : cell()->text();
+        case QAccessible::Description:
+            return place();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+
+private:
+    ReelCell *cell() const { return static_cast<ReelCell *>(widget()); }
+
+    // "{row}行{column}列", counted from 1 at the top left.
+    QString place() const {
+        const QWidget *grid_widget = cell()->parentWidget();
+        auto *grid = grid_widget != nullptr ? qobject_cast<QGridLayout *>(grid_widget->layout()) : nullptr;
+        const int index = grid != nullptr ? grid->indexOf(cell()) : -1;
+        if (index < 0) {
+            return QString();
+        }
+        int row = 0;
+        int column = 0;
+        int row_span = 0;
+        int column_span = 0;
+        grid->getItemPosition(index, &row, &column, &row_span, &column_span);
+        return QStringLiteral("%1行%2列").arg(row + 1).arg(column + 1);
+    }
+};
+
+QAccessibleInterface *game_accessible(const QString &class_name, QObject *object) {
+    if (class_name == QLatin1String(ShopItemWidget::staticMetaObject.className())) {
+        if (auto *tile = qobject_cast<ShopItemWidget *>(object)) {
+            return new ShopItemAccessible(tile);
+        }
+    }
+    if (class_name == QLatin1String(ReelCell::staticMetaObject.className())) {
+        if (auto *cell = qobject_cast<ReelCell *>(object)) {
+            return new ReelCellAccessible(cell);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void install_game_accessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(game_accessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace rillmint

@@ -1,0 +1,92 @@
+"""The game screen as a screen reader reads it: every shop tile is one button named with its item and cost,
+described by the item's description and telling whether it is selected; the 15 reel cells read row by row
+with their symbols.
+
+    /usr/bin/python3 tests/journeys/journey_screen_reader.py --game build/rillmint --source ."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import journey  # noqa: E402
+import game as game_module  # noqa: E402
+from game import JourneyFailure  # noqa: E402
+
+TILES = [("始まった生命", 1, "5スピン後に20 ZOL獲得。"),
+         ("暁の途", 2, "次の当たりでの獲得ZOLが2倍になる。"),
+         ("白黒サイコロ", 2, "50%の確率で所持金が10減少、50%の確率で50増加する。"),
+         ("救急安定キット", 3, "期限を2スピン分追加する。"),
+         ("シンキングトランジスタ", 3, "3スピンの間、当たりやすさが2倍になる。"),
+         ("煌めく朝の日", 5, "10スピンの間、各シンボルの基礎値が2倍になる。"),
+         ("ダンシングコンデンサ", 5, "30%の確率で左右の列が最強シンボルで揃う(3回発動で消滅)。"),
+         ("堕落の途", 15, "10スピンの間、当たりやすさが3倍になり、当たりライン数×ノルマの1%を追加で獲得する。")]
+SYMBOLS = ("７", "♥", "★", "●", "♪")
+
+
+def tile_name(name, cost):
+    return f"{name}、引換券{cost}枚"
+
+
+def read_tiles(game):
+    m = game_module.pyatspi
+    found = {}
+    for name, cost, desc in TILES:
+        node = game.find(m.ROLE_PUSH_BUTTON, tile_name(name, cost))
+        if node is None:
+            raise JourneyFailure(f"no button reads {tile_name(name, cost)!r}")
+        if node.description != desc:
+            raise JourneyFailure(f"{name!r} is described as {node.description!r}")
+        if node.childCount != 0:
+            raise JourneyFailure(f"{name!r} is {node.childCount} objects more than one")
+        found[name] = node
+    return found
+
+
+def selected(game):
+    m = game_module.pyatspi
+    return [name for name, node in read_tiles(game).items() if node.getState().contains(m.STATE_SELECTED)]
+
+
+def press_action(node):
+    action = node.queryAction()
+    for index in range(action.nActions):
+        if action.getName(index).lower() == "press":
+            return action.doAction(index)
+    raise JourneyFailure(f"{node.name!r} has no press action")
+
+
+def run(journey_):
+    game = journey_.start_game()
+    m = game_module.pyatspi
+    game.press("ゲーム開始")
+    game.wait_for_screen("game")
+
+    journey.log("every tile: one button with its item, cost and description, none selected")
+    tiles = game.wait_until(lambda: read_tiles(game), 10, "the eight tiles")
+    if selected(game):
+        raise JourneyFailure(f"selected at the start: {selected(game)}")
+
+    journey.log("the press action selects a tile, and the selection moves with the next one")
+    press_action(tiles["暁の途"])
+    game.wait_until(lambda: selected(game) == ["暁の途"], 5, "暁の途 selected")
+    press_action(read_tiles(game)["堕落の途"])
+    game.wait_until(lambda: selected(game) == ["堕落の途"], 5, "堕落の途 selected alone")
+
+    journey.log("the 15 reel cells, in reading order, each with its symbol")
+    cells = game.walk(lambda node: node.getRole() == m.ROLE_LABEL
+                      and node.name.split("、")[0] in SYMBOLS)
+    if len(cells) != 15:
+        raise JourneyFailure(f"{len(cells)} cells read: {[cell.name for cell in cells]}")
+    places = [cell.queryComponent().getExtents(m.DESKTOP_COORDS) for cell in cells]
+    rows = sorted({y for _, y, _, _ in places})
+    expected = sorted(range(15), key=lambda index: (places[index][1], places[index][0]))
+    if len(rows) != 5 or expected != list(range(15)):
+        raise JourneyFailure("the cells do not read row by row, left to right")
+    for index, cell in enumerate(cells):
+        if cell.description != f"{index // 3 + 1}行{index % 3 + 1}列":
+            raise JourneyFailure(f"cell {index} tells its place as {cell.description!r}")
+
+
+if __name__ == "__main__":
+    journey.main(run)
