@@ -7,6 +7,8 @@ with their symbols.
 import os
 import sys
 
+from gi.repository import GLib
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import journey  # noqa: E402
@@ -86,6 +88,37 @@ def run(journey_):
     for index, cell in enumerate(cells):
         if cell.description != f"{index // 3 + 1}行{index % 3 + 1}列":
             raise JourneyFailure(f"cell {index} tells its place as {cell.description!r}")
+
+    journey.log("the status line and the effects summary read as text")
+    labels = game.labels()
+    if not any(name.startswith("所持金: 100 ZOL") for name in labels):
+        raise JourneyFailure(f"no status line among {labels}")
+    if "なし" not in labels:
+        raise JourneyFailure(f"no effects summary among {labels}")
+
+    journey.log("a spin's result line is told as it changes")
+    names_told = []
+
+    def on_name_changed(event):
+        try:
+            if event.source.get_process_id() == game.process.pid:
+                names_told.append(event.source.name)
+        except Exception:
+            pass
+
+    m.Registry.registerEventListener(on_name_changed, "object:property-change:accessible-name")
+    context = GLib.MainContext.default()
+
+    def told(predicate):
+        while context.pending():
+            context.iteration(False)
+        return any(predicate(name) for name in names_told)
+
+    press_action(game.find_button(game_module.SPIN))
+    game.wait_until(lambda: told(lambda name: name == "Spinning..."), 10, "Spinning... to be told")
+    game.wait_until(lambda: told(lambda name: name.startswith(("当たり！", "残念！"))), 10,
+                    "the spin's result to be told")
+    m.Registry.deregisterEventListener(on_name_changed, "object:property-change:accessible-name")
 
 
 if __name__ == "__main__":
