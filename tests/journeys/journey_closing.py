@@ -3,6 +3,7 @@ screen, with a dialog open, during a spin and after a shop journey. Each time th
 2 s with status 0, and the save file is whole and holds every spin made so far."""
 
 import os
+import shutil
 import signal
 import time
 
@@ -20,6 +21,8 @@ class Player:
         self.trip = trip
         self.work_dir = None
         self.spins = 0
+        self.first_purchase = True
+        self.hung_server = None
 
     def start(self):
         game = self.trip.start_game(work_dir=self.work_dir)
@@ -41,11 +44,12 @@ class Player:
         status = game.wait_for_exit(10)
         took = time.monotonic() - closed_at
         self.trip.stop_walkers()
-        if status is None:
+        if status is None and shutil.which("gdb"):
             stacks = self.trip.desktop.run(["gdb", "-p", str(game.process.pid), "-batch", "-ex",
                                             "thread apply all bt 15"], check=False).stdout
             journey.log("--- the game's threads ---\n" + "\n".join(
                 line for line in stacks.splitlines() if line.startswith(("#", "Thread"))))
+        if status is None:
             game.kill()
             raise JourneyFailure(f"{what}: the process was still running 10 s after its window was closed")
         if status != 0:
@@ -119,9 +123,10 @@ def after_a_shop_journey(player, game):
     button = game.wait_until(lambda: (lambda b: b if b is not None and game.is_enabled(b) else None)(
         game.find_button("購入")), 5, "購入 to be enabled")
     game.click(button)
-    game.wait_until(lambda: any("実績を解除しました" in name for name in game.labels()), 5,
-                    "the pop-up of the first purchase", ) if player.first_purchase else None
-    player.first_purchase = False
+    if player.first_purchase:
+        game.wait_until(lambda: any("実績を解除しました" in name for name in game.labels()), 5,
+                        "the pop-up of the first purchase")
+        player.first_purchase = False
     for _ in range(5):
         player.spin(game)
 
@@ -151,7 +156,6 @@ CASES = [
 def run(trip):
     """With options: only the cases whose name holds the first, each as many times as the second says."""
     player = Player(trip)
-    player.first_purchase = True
     only = trip.options[0] if trip.options else ""
     for what, steps, times in CASES:
         if only not in what:
