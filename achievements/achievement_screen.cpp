@@ -128,7 +128,8 @@ void AchievementScreen::populate_achievements() {
         QStringLiteral("達成状況: %1 / %2").arg(unlocked_count).arg(static_cast<int>(catalogue.size())));
 
     // The rows are made once and then filled in place: a screen reader may still be reading a row that a
-    // rebuild would delete, and Qt 6.4 crashes when it answers for a deleted widget.
+    // rebuild would delete, and Qt 6.4's accessibility cache can crash on a widget deleted while shown
+    // (journey_screens walks this screen with accessibility clients attached).
     int row = 0;
     for (const auto &achievement : catalogue.items()) {
         const json &entry = achievement.value();

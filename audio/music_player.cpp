@@ -223,7 +223,8 @@ void MusicPlayer::halt() {
     // Tearing the run down waits for its threads; only then is it safe to forget its messages.
     gst_element_set_state(playbin_, GST_STATE_NULL);
     // Playbin's volume goes back to full whenever it is taken to NULL (GStreamer 1.22 with pulsesink), so
-    // the next track would play at full volume whatever the output says.
+    // the next track would play at full volume whatever the output says. Shown by test_audio's
+    // the_music_keeps_the_sliders_level_through_every_track_change; can go when playbin keeps it.
     apply_volume();
     ++run_;
     loops_left_ = loops_;
