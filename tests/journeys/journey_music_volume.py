@@ -52,51 +52,46 @@ def run(trip):
     if at_half < 0.01:
         raise JourneyFailure(f"the title track is not heard at BGM 50 (RMS {at_half:.4f})")
 
+    def heard(where):
+        check_level(trip, game, level, at_half, where)
+
+    def go(button, screen):
+        game.press(button)
+        game.wait_for_screen(screen)
+
+    def achievement_list_and_back(when):
+        go("実績", "achievements")
+        heard(f"the achievement list {when}")
+        go("タイトルへ戻る", "title")
+        heard(f"the title after the achievement list {when}")
+
     game.set_slider(0, level)
-    check_level(trip, game, level, at_half, "the title after the slider moved")
-
-    game.press("ゲーム開始")
-    game.wait_for_screen("game")
-    check_level(trip, game, level, at_half, "a new game")
-
+    heard("the title after the slider moved")
+    go("ゲーム開始", "game")
+    heard("a new game")
     game.key("Escape")
-    game.press("Yes")
-    game.wait_for_screen("title")
-    check_level(trip, game, level, at_half, "the title after Esc → Yes")
+    go("Yes", "title")
+    heard("the title after Esc → Yes")
+    achievement_list_and_back("the first time")
 
-    game.press("実績")
-    game.wait_for_screen("achievements")
-    check_level(trip, game, level, at_half, "the achievement list")
-    game.press("タイトルへ戻る")
-    game.wait_for_screen("title")
-    check_level(trip, game, level, at_half, "the title after the achievement list")
-
-    game.press("ゲーム開始")
-    game.wait_for_screen("game")
+    go("ゲーム開始", "game")
     play.play_to_game_over(game)
     check_silent(trip, game, "the game-over dialog")
     game.press("もう一度遊ぶ")
     game.wait_until(lambda: play.enabled_spin(game), 10, "a new game after もう一度遊ぶ")
-    check_level(trip, game, level, at_half, "a new game after もう一度遊ぶ")
+    heard("a new game after もう一度遊ぶ")
 
     play.play_to_game_over(game)
     game.press("スタッフロールへ")
-    game.press("OK")
-    game.wait_for_screen("credits")
+    go("OK", "credits")
     # The roll opens with its quieter bars.
     time.sleep(6)
-    check_level(trip, game, level, at_half, "the staff roll")
-
+    heard("the staff roll")
     # A mouse press anywhere on the roll skips it.
     game.click(game.wait_until(lambda: game.find(journey.role("FRAME"), WINDOW_TITLE), 5, "the window"))
     game.wait_for_screen("title")
-    check_level(trip, game, level, at_half, "the title after the staff roll")
-    game.press("実績")
-    game.wait_for_screen("achievements")
-    check_level(trip, game, level, at_half, "the achievement list again")
-    game.press("タイトルへ戻る")
-    game.wait_for_screen("title")
-    check_level(trip, game, level, at_half, "the title again")
+    heard("the title after the staff roll")
+    achievement_list_and_back("after the staff roll")
 
 
 journey.main(run)
