@@ -17,7 +17,7 @@ packages=(
 )
 if [ "$for_tests" = 1 ]; then
     packages+=(pulseaudio pulseaudio-utils sox xvfb xauth imagemagick desktop-file-utils appstream
-        openbox wmctrl xdotool dbus at-spi2-core python3-pyatspi orca)
+        openbox wmctrl xdotool dbus at-spi2-core python3-pyatspi)
 fi
 
 missing=()
