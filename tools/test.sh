@@ -23,10 +23,10 @@ status=0
 echo "== normal build =="
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -LE journey || status=1
 
-# The journeys play the built game on private desktops of their own; they run after the rest, so that their
-# games do not take the processor from the tests that time sounds.
+# The journeys play the built game on private desktops of their own; they run after the rest and one at a
+# time, so that their games do not take the processor from the tests that time sounds, nor from each other.
 echo "== journeys =="
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -L journey || status=1
+ctest --test-dir "$root/build" --output-on-failure -L journey || status=1
 
 echo "== sanitizer build =="
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:exitcode=23"
