@@ -83,8 +83,22 @@ class Desktop:
         if not number.strip():
             raise RuntimeError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number.decode().strip()
-        self._spawn(["openbox", "--sm-disable"])
-        _wait_for(lambda: self.run(["wmctrl", "-m"], check=False).returncode == 0, 20, "the window manager")
+        # Two desktops started at the same moment have once left openbox dead at birth; it is started again.
+        for attempt in range(3):
+            log_path = os.path.join(self.runtime, f"openbox-{attempt}.log")
+            with open(log_path, "wb") as log:
+                window_manager = self._spawn(["openbox", "--sm-disable"], stdout=log, stderr=subprocess.STDOUT)
+            try:
+                _wait_for(lambda: self.run(["wmctrl", "-m"], check=False).returncode == 0
+                          or window_manager.poll() is not None, 20, "the window manager")
+            except RuntimeError:
+                with open(log_path, errors="replace") as log:
+                    raise RuntimeError(f"timed out waiting for the window manager; it said:\n{log.read()}")
+            if window_manager.poll() is None:
+                return
+            time.sleep(0.5)
+        with open(log_path, errors="replace") as log:
+            raise RuntimeError(f"the window manager would not start; it said:\n{log.read()}")
 
     def _start_session_bus(self):
         output = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],

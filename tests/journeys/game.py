@@ -188,10 +188,16 @@ class Game:
         return self.wait_until(lambda: self.find_button(name), timeout, f"the button {name!r}")
 
     # -- input ---------------------------------------------------------------------------------------------
-    def centre(self, node):
-        x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        if width <= 0 or height <= 0:
-            raise JourneyFailure(f"{node.name!r} has no extent on the screen")
+    def centre(self, node, timeout=5):
+        """The middle of `node` on the screen. A dialog is in the tree a moment before the window manager has
+        mapped and placed it (longer on a busy machine), so its buttons get that moment to take their place."""
+        def extents():
+            x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return (x, y, width, height) if width > 0 and height > 0 else None
+        try:
+            x, y, width, height = self.wait_until(extents, timeout, f"{node.name!r} to take its place on the screen")
+        except JourneyFailure:
+            raise JourneyFailure(f"{node.name!r} has no extent on the screen") from None
         return x + width // 2, y + height // 2
 
     def click(self, node):
@@ -203,11 +209,51 @@ class Game:
         self.desktop.run(["xdotool", "click", "1"])
 
     def press(self, name, timeout=10):
-        """Clicks the showing button that reads `name`."""
-        self.click(self.wait_for_button(name, timeout))
+        """Clicks the showing button that reads `name`, once no dialog stands over its window: a dialog that
+        was just answered is still modal for a moment after its button went down, and a click on the window
+        beneath it in that moment is lost, as a player's would be."""
+        button = self.wait_for_button(name, timeout)
+        self.wait_for_no_dialog(timeout, besides=self.window_of(button))
+        self.click(button)
 
-    def key(self, *keys):
+    def key(self, *keys, to_window=False):
+        """Presses `keys`; with `to_window`, once no dialog is left to take them from the main window."""
+        if to_window:
+            self.wait_for_no_dialog()
         self.desktop.run(["xdotool", "key", "--clearmodifiers", *keys])
+
+    def window_of(self, node):
+        """The top-level window (frame or dialog) that holds `node`."""
+        app = self.application()
+        try:
+            while node is not None:
+                parent = node.parent
+                if parent is None or parent == app:
+                    return node
+                node = parent
+        except Exception:
+            return None
+        return None
+
+    def dialogs(self):
+        """The game's showing dialogs and message boxes."""
+        app = self.application()
+        if app is None:
+            return []
+        found = []
+        for index in range(app.childCount):
+            try:
+                window = app.getChildAtIndex(index)
+                if (window is not None and window.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)
+                        and window.getState().contains(pyatspi.STATE_SHOWING)):
+                    found.append(window)
+            except Exception:
+                continue
+        return found
+
+    def wait_for_no_dialog(self, timeout=10, besides=None):
+        self.wait_until(lambda: not [dialog for dialog in self.dialogs() if dialog != besides], timeout,
+                        "the dialog to close")
 
     def is_enabled(self, node):
         return node.getState().contains(pyatspi.STATE_ENABLED)

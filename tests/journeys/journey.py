@@ -86,6 +86,11 @@ def main(run):
             log("the journey held")
         except JourneyFailure as failure:
             log(f"FAILED: {failure}")
+            # Where in the journey it failed: the steps of the journey's own scripts.
+            steps = [frame for frame in traceback.extract_tb(failure.__traceback__)
+                     if os.path.basename(frame.filename).startswith(("journey_", "play"))]
+            for frame in steps:
+                log(f"  at {os.path.basename(frame.filename)}:{frame.lineno} {frame.line}")
             status = 1
         except Exception:
             traceback.print_exc()

@@ -2,9 +2,7 @@
 accessibility client reads the game the whole time: the game must never crash for it. The staff roll and the
 game-over dialog are walked in the music journeys, which play whole games.
 
-With RILLMINT_JOURNEY_ORCA=1 Orca, Debian's screen reader, runs beside the walker. The journey is not in the
-CTest suite for now: the game crashes in it now and then (SIGSEGV, with and without Orca), a fault still
-open."""
+With RILLMINT_JOURNEY_ORCA=1 Orca, Debian's screen reader, runs beside the walker."""
 
 import os
 import shutil
@@ -35,7 +33,7 @@ def achievement_list(game, round_number):
         game.press("OK")  # 実績をリセットしました。
     else:
         game.press("No")
-    game.key("Tab")
+    game.key("Tab", to_window=True)
     game.press("No")
     game.press("タイトルへ戻る")
     game.wait_for_screen("title")
