@@ -6,6 +6,7 @@
 #include "audio/music_player.h"
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
+#include "screens/game_accessibility.h"
 #include "screens/instructions_dialog.h"
 #include "screens/picture_loader.h"
 #include "screens/title_screen.h"
@@ -25,6 +26,8 @@ namespace rillmint {
 Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
     : random_source(random ? std::move(random) : std::make_unique<SystemRandomSource>()) {
     prefer_mpg123_decoder();
+    // Before any screen is built: Qt keeps the first accessibility answer for each widget.
+    install_game_accessibility();
     // Reading the system's list of fonts takes 10 ms or more, and the title screen's large pictures take
     // as long to decode: the start-up worker does it while the rest of the window is built.
     start_up_in_background([] { QFontDatabase::families(); });

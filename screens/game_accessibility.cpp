@@ -3,9 +3,11 @@
 #include "screens/reel_grid.h"
 #include "screens/shop_item_widget.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGridLayout>
+#include <QScrollBar>
 
 namespace rillmint {
 
@@ -90,7 +92,75 @@ private:
     }
 };
 
+// A scroll area tells its viewport and whichever scroll bars and corner show, as Qt's own does; but Qt
+// 6.4's child(index) reads its list without checking the index. A screen reader asks for children by
+// indices that it counted a moment earlier, and a scroll bar hidden in between (the screen being left) put
+// the index past the end: the game crashed. Shown by the ScrollAreaAccessible cases of test_keyboard;
+// it can go once Qt's QAccessibleAbstractScrollArea::child checks its index (those cases then pass with
+// this class taken out of the factory).
+class ScrollAreaAccessible : public QAccessibleWidget {
+public:
+    explicit ScrollAreaAccessible(QAbstractScrollArea *area) : QAccessibleWidget(area, QAccessible::Client) {}
+
+    bool isValid() const override { return QAccessibleWidget::isValid() && area()->viewport() != nullptr; }
+
+    int childCount() const override { return static_cast<int>(children().size()); }
+
+    QAccessibleInterface *child(int index) const override {
+        const QWidgetList shown = children();
+        if (index < 0 || index >= shown.size()) {
+            return nullptr;
+        }
+        return QAccessible::queryAccessibleInterface(shown.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        if (child == nullptr) {
+            return -1;
+        }
+        return static_cast<int>(children().indexOf(qobject_cast<QWidget *>(child->object())));
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override {
+        if (!area()->isVisible()) {
+            return nullptr;
+        }
+        for (QWidget *shown : children()) {
+            if (QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size()).contains(x, y)) {
+                return QAccessible::queryAccessibleInterface(shown);
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    QAbstractScrollArea *area() const { return static_cast<QAbstractScrollArea *>(widget()); }
+
+    QWidgetList children() const {
+        QWidgetList shown;
+        if (QWidget *viewport = area()->viewport()) {
+            shown.append(viewport);
+        }
+        // Each scroll bar is told through the container that holds it.
+        for (QScrollBar *bar : {area()->horizontalScrollBar(), area()->verticalScrollBar()}) {
+            if (bar != nullptr && bar->isVisible() && bar->parentWidget() != nullptr) {
+                shown.append(bar->parentWidget());
+            }
+        }
+        if (QWidget *corner = area()->cornerWidget(); corner != nullptr && corner->isVisible()) {
+            shown.append(corner);
+        }
+        return shown;
+    }
+};
+
 QAccessibleInterface *game_accessible(const QString &class_name, QObject *object) {
+    // Factories installed later are asked first, so these come before Qt's own for the same class names.
+    if (class_name == QLatin1String("QScrollArea") || class_name == QLatin1String("QAbstractScrollArea")) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(object)) {
+            return new ScrollAreaAccessible(area);
+        }
+    }
     if (class_name == QLatin1String(ShopItemWidget::staticMetaObject.className())) {
         if (auto *tile = qobject_cast<ShopItemWidget *>(object)) {
             return new ShopItemAccessible(tile);

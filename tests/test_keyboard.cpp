@@ -1,6 +1,7 @@
 // The game screen with the keyboard alone and through a screen reader's eyes: Space and Return spin,
 // the shop's tiles take the focus and answer keys as clicks, and Qt's accessibility tells the tiles, the
 // reel cells and the result line.
+#include "achievements/achievement_screen.h"
 #include "app/rillmint.h"
 #include "screens/reel_grid.h"
 #include "screens/shop_item_widget.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -378,6 +381,36 @@ private Q_SLOTS:
         QCOMPARE(QAccessible::queryAccessibleInterface(game->active_effects_label)->text(QAccessible::Name),
                  QStringLiteral("なし"));
         QTRY_VERIFY(!spinning(game.window()));
+    }
+
+    // A screen reader counts a scroll area's children, then asks for each by index; a scroll bar hidden in
+    // between (the screen being left) leaves its index past the end, which must answer nothing.
+    void a_scroll_area_answers_a_stale_child_index_with_nothing() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        game.window().resize(1100, 700);
+        game.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&game.window()));
+        game->show_achievement_screen();
+        QScrollArea *area = game->achievement_screen->scroll_area;
+        QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(area);
+        QVERIFY(face != nullptr);
+        QCOMPARE(face->role(), QAccessible::Client);
+        // The list, then the vertical scroll bar's container, as Qt tells them.
+        QCOMPARE(face->childCount(), 2);
+        QCOMPARE(face->child(0)->object(), static_cast<QObject *>(area->viewport()));
+        QCOMPARE(face->child(1)->object(), static_cast<QObject *>(area->verticalScrollBar()->parentWidget()));
+        QCOMPARE(face->indexOfChild(face->child(1)), 1);
+        const int counted = face->childCount();
+
+        game->show_title_screen();
+        QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
+        QCOMPARE(face->childCount(), 1);
+        for (int stale = 1; stale < counted + 2; ++stale) {
+            QCOMPARE(face->child(stale), nullptr);
+        }
+        QCOMPARE(face->child(-1), nullptr);
+        QCOMPARE(face->child(0)->object(), static_cast<QObject *>(area->viewport()));
     }
 };
 
