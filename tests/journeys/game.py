@@ -181,8 +181,32 @@ class Game:
             if value:
                 return value
             if time.monotonic() > deadline:
-                raise JourneyFailure(f"timed out waiting for {what}\n--- game output ---\n{self.output()}")
+                raise JourneyFailure(f"timed out waiting for {what}\n--- what shows ---\n{self.what_shows()}"
+                                     f"\n--- game output ---\n{self.output()}")
             time.sleep(0.1)
+
+    def what_shows(self):
+        """The showing windows with their buttons, as a player would describe the screen."""
+        try:
+            app = self.application()
+            lines = []
+            for index in range(app.childCount if app is not None else 0):
+                window = app.getChildAtIndex(index)
+                if window is None or not window.getState().contains(pyatspi.STATE_SHOWING):
+                    continue
+                buttons = []
+                stack = [window]
+                while stack:
+                    node = stack.pop()
+                    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.getState().contains(
+                            pyatspi.STATE_SHOWING):
+                        buttons.append(node.name)
+                    stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+                active = " (active)" if window.getState().contains(pyatspi.STATE_ACTIVE) else ""
+                lines.append(f"{window.getRoleName()} {window.name!r}{active}: {', '.join(buttons)}")
+            return "\n".join(lines) or "no window"
+        except Exception as error:
+            return f"could not be read: {error}"
 
     def wait_for_button(self, name, timeout=10):
         return self.wait_until(lambda: self.find_button(name), timeout, f"the button {name!r}")
