@@ -84,17 +84,17 @@ void MusicPlayer::apply_volume() {
 void MusicPlayer::setSource(const QUrl &source) {
     if (playbin_ == nullptr) {
         source_ = source;
-        set_media_status(source.isEmpty() ? QMediaPlayer::NoMedia : QMediaPlayer::InvalidMedia);
+        media_status_ = source.isEmpty() ? QMediaPlayer::NoMedia : QMediaPlayer::InvalidMedia;
         return;
     }
     halt();
     source_ = source;
     if (source_.isEmpty()) {
-        set_media_status(QMediaPlayer::NoMedia);
+        media_status_ = QMediaPlayer::NoMedia;
         return;
     }
     g_object_set(playbin_, "uri", source_.toEncoded().constData(), nullptr);
-    set_media_status(QMediaPlayer::LoadingMedia);
+    media_status_ = QMediaPlayer::LoadingMedia;
     // Loads the track's beginning now, so that play() is heard at once.
     if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         fail();
@@ -117,11 +117,11 @@ void MusicPlayer::play() {
         fail();
         return;
     }
-    set_playback_state(QMediaPlayer::PlayingState);
+    playback_state_ = QMediaPlayer::PlayingState;
     if (media_status_ == QMediaPlayer::LoadedMedia || media_status_ == QMediaPlayer::EndOfMedia ||
         media_status_ == QMediaPlayer::InvalidMedia) {
-        set_media_status(media_status_ == QMediaPlayer::LoadedMedia ? QMediaPlayer::BufferedMedia
-                                                                    : QMediaPlayer::LoadingMedia);
+        media_status_ = media_status_ == QMediaPlayer::LoadedMedia ? QMediaPlayer::BufferedMedia
+                                                                   : QMediaPlayer::LoadingMedia;
     }
 }
 
@@ -131,7 +131,7 @@ void MusicPlayer::stop() {
     }
     halt();
     if (media_status_ != QMediaPlayer::InvalidMedia) {
-        set_media_status(QMediaPlayer::LoadedMedia);
+        media_status_ = QMediaPlayer::LoadedMedia;
     }
 }
 
@@ -156,7 +156,7 @@ void MusicPlayer::shut_down(int wait_ms) {
     }).detach();
     playbin_ = nullptr;
     finished.wait_for(std::chrono::milliseconds(wait_ms));
-    set_playback_state(QMediaPlayer::StoppedState);
+    playback_state_ = QMediaPlayer::StoppedState;
 }
 
 qint64 MusicPlayer::position() const {
@@ -198,8 +198,8 @@ void MusicPlayer::handle_message(GstMessage *message) {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
         if (media_status_ == QMediaPlayer::LoadingMedia) {
-            set_media_status(playback_state_ == QMediaPlayer::PlayingState ? QMediaPlayer::BufferedMedia
-                                                                           : QMediaPlayer::LoadedMedia);
+            media_status_ = playback_state_ == QMediaPlayer::PlayingState ? QMediaPlayer::BufferedMedia
+                                                                          : QMediaPlayer::LoadedMedia;
         }
         break;
     case GST_MESSAGE_EOS:
@@ -209,7 +209,7 @@ void MusicPlayer::handle_message(GstMessage *message) {
             break;
         }
         halt();
-        set_media_status(QMediaPlayer::EndOfMedia);
+        media_status_ = QMediaPlayer::EndOfMedia;
         break;
     case GST_MESSAGE_ERROR:
         fail();
@@ -228,29 +228,13 @@ void MusicPlayer::halt() {
     apply_volume();
     ++run_;
     loops_left_ = loops_;
-    set_playback_state(QMediaPlayer::StoppedState);
+    playback_state_ = QMediaPlayer::StoppedState;
 }
 
 void MusicPlayer::fail() {
     // A missing or undecodable track leaves the music silent; the game goes on.
     halt();
-    set_media_status(QMediaPlayer::InvalidMedia);
-}
-
-void MusicPlayer::set_playback_state(QMediaPlayer::PlaybackState state) {
-    if (playback_state_ == state) {
-        return;
-    }
-    playback_state_ = state;
-    Q_EMIT playbackStateChanged(state);
-}
-
-void MusicPlayer::set_media_status(QMediaPlayer::MediaStatus status) {
-    if (media_status_ == status) {
-        return;
-    }
-    media_status_ = status;
-    Q_EMIT mediaStatusChanged(status);
+    media_status_ = QMediaPlayer::InvalidMedia;
 }
 
 } // namespace rillmint

@@ -48,15 +48,9 @@ public:
     // Milliseconds into the track; 0 while stopped.
     qint64 position() const;
 
-Q_SIGNALS:
-    void playbackStateChanged(QMediaPlayer::PlaybackState state);
-    void mediaStatusChanged(QMediaPlayer::MediaStatus status);
-
 private:
     static int on_bus_message(GstBus *bus, GstMessage *message, void *player);
     void handle_message(GstMessage *message);
-    void set_playback_state(QMediaPlayer::PlaybackState state);
-    void set_media_status(QMediaPlayer::MediaStatus status);
     void apply_volume();
     // Ends the pipeline's run: silent, stopped, its loop count full again.
     void halt();

@@ -160,7 +160,7 @@ void SoundEffect::load() {
     if (status_ != Status::NotLoaded) {
         return;
     }
-    set_status(Status::Loading);
+    status_ = Status::Loading;
     stream_ = output_->open_stream(volume_);
     // Held here too: a failure reported at once lets go of decoder_ before start() is called.
     auto *decoder = new QAudioDecoder(this);
@@ -197,7 +197,7 @@ void SoundEffect::finish_decoding() {
     decoder_->deleteLater();
     decoder_ = nullptr;
     if (decoded_.isEmpty()) {
-        set_status(Status::Failed);
+        status_ = Status::Failed;
         return;
     }
     const QAudioFormat format = SoundEffectOutput::format();
@@ -210,7 +210,7 @@ void SoundEffect::finish_decoding() {
     QMetaObject::invokeMethod(stream_,
                               [stream = stream_, pcm = std::move(decoded_)] { stream->set_sound(pcm); });
     decoded_ = QByteArray();
-    set_status(Status::Ready);
+    status_ = Status::Ready;
     if (play_when_ready_) {
         play_when_ready_ = false;
         play();
@@ -226,7 +226,7 @@ void SoundEffect::fail_decoding() {
     decoder_ = nullptr;
     decoded_ = QByteArray();
     play_when_ready_ = false;
-    set_status(Status::Failed);
+    status_ = Status::Failed;
 }
 
 void SoundEffect::play() {
@@ -254,14 +254,6 @@ void SoundEffect::set_volume(float volume) {
 
 bool SoundEffect::is_playing() const {
     return status_ == Status::Ready && !sounding_until_.hasExpired();
-}
-
-void SoundEffect::set_status(Status status) {
-    if (status_ == status) {
-        return;
-    }
-    status_ = status;
-    Q_EMIT statusChanged(status);
 }
 
 } // namespace rillmint

@@ -75,11 +75,7 @@ public:
     // Whether the last play is still sounding.
     bool is_playing() const;
 
-Q_SIGNALS:
-    void statusChanged(rillmint::SoundEffect::Status status);
-
 private:
-    void set_status(Status status);
     void take_decoded_buffer();
     void finish_decoding();
     void fail_decoding();
