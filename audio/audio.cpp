@@ -26,6 +26,9 @@ void Rillmint::setup_audio() {
     // The effects get a low-latency path of their own: a media player that has sat idle for a few seconds
     // starts late or not at all. Each is decoded, and its stream opened, once the title screen is drawn.
     se_output = new SoundEffectOutput(this);
+    // The music's sink fails when the sound server goes; the effects' link is what sees it come back.
+    connect(se_output, &SoundEffectOutput::serverReturned, bgm_player,
+            &MusicPlayer::resume_after_sound_server);
     se_players = {};
     const std::pair<QString, QString> effects[] = {
         {QStringLiteral("spin"), sound_files::kSpin},
