@@ -20,9 +20,10 @@ import time
 import wave
 import array
 
+import game as game_module
 import journey
 import play
-from game import JourneyFailure
+from game import SPIN, JourneyFailure
 
 RATE = 44100
 # The first heard sample counts from this level (of full scale) up.
@@ -32,7 +33,7 @@ FOLLOW_WITHIN_S = 1.0
 # Wake-ups per second of all the game's threads that an idle game stays under, the server gone.
 IDLE_WAKEUPS_PER_S = 60
 LOOP_TONE_HZ = 441.0  # 100 samples a period: any gap or jump moves a zero crossing
-LOOP_TRACK_S = 1.5
+LOOP_TRACK_S = 2.0  # a whole number of periods: the file loops seamlessly
 EFFECT_TONE_HZ = 1000.0
 EFFECT_TONE_MS = 600
 EFFECT_LENGTH_SLACK_MS = 10.0
@@ -99,6 +100,39 @@ def quiet_runs(samples, start, end, threshold, longest_allowed):
     return runs
 
 
+def spin_button(game):
+    """The Spin button's accessible object, found once per visit to the game screen (a walk of the tree is
+    slow on a busy machine, and the button stays for the screen's life)."""
+    button = getattr(game, "spin_button", None)
+    try:
+        if button is not None and button.getState().contains(game_module.pyatspi.STATE_SHOWING):
+            return button
+    except Exception:
+        pass
+    game.spin_button = game.wait_until(lambda: game.find_button(SPIN), 10, "the Spin button")
+    return game.spin_button
+
+
+def press_spin(game):
+    """Presses Spin once it is enabled, the pointer already on it; returns the moment of the click."""
+    button = spin_button(game)
+    game.wait_until(lambda: game.is_enabled(button), 10, "Spin to be enabled")
+    x, y = game.centre(button)
+    location = game.desktop.run(["xdotool", "getmouselocation", "--shell"]).stdout
+    if f"X={x}\n" not in location or f"Y={y}\n" not in location:
+        # --sync waits for the pointer to move, which it never does when it is there already.
+        game.desktop.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+    clicked = time.monotonic()
+    game.desktop.run(["xdotool", "click", "1"])
+    return clicked
+
+
+def wait_for_spin_end(game):
+    """Until Spin is enabled again (the game-over dialog never comes within these journeys' spins)."""
+    button = spin_button(game)
+    game.wait_until(lambda: game.is_enabled(button), 10, "the spin to end")
+
+
 def go_to_title(game):
     game.key("Escape")
     game.press("Yes")
@@ -152,16 +186,15 @@ def restart(trip):
     game.wait_for_screen("game")
     time.sleep(max(0.0, back_again + RECOVERY_WITHIN_S - time.monotonic()))
     recorder = desktop.recorder()
-    asked = time.monotonic()
-    play.spin(game, wait=False)
+    asked = press_spin(game)
     time.sleep(1.0)
     recording = recorder.stop()
-    first = recording.first_sound(after=asked - 0.05, threshold=HEARD)
+    first = recording.first_sound(after=asked, threshold=HEARD)
     effect_after = recording.moment(first) - asked if first is not None else None
     journey.log("the spin's sound after the second restart: " +
                 (f"heard {effect_after * 1000:.0f} ms after the press" if effect_after is not None
                  else "not heard"))
-    play.spin(game)  # lets the spin end
+    wait_for_spin_end(game)
 
     faults = []
     if rate > IDLE_WAKEUPS_PER_S:
@@ -216,16 +249,15 @@ def spin_heard(trip, game, sink, other, what):
     recorder = desktop.recorder(sink)
     other_recorder = desktop.recorder(other) if other else None
     time.sleep(0.2)
-    asked = time.monotonic()
-    play.spin(game, wait=False)
+    asked = press_spin(game)
     time.sleep(0.8)
     heard = recorder.stop()
-    first = heard.first_sound(after=asked - 0.05, threshold=HEARD)
+    first = heard.first_sound(after=asked, threshold=HEARD)
     elsewhere = other_recorder.stop().peak() if other_recorder else 0.0
     journey.log(f"{what}: the spin's sound on {sink} " +
                 (f"{(heard.moment(first) - asked) * 1000:.0f} ms after the press" if first is not None
                  else "not heard") + (f"; peak on {other} {elsewhere:.3f}" if other else ""))
-    game.wait_until(lambda: play.enabled_spin(game) or game.find_button("もう一度遊ぶ"), 10, "the spin to end")
+    wait_for_spin_end(game)
     if first is None or heard.moment(first) - asked > 0.5:
         raise JourneyFailure(f"{what}: the spin's sound is not heard on {sink}")
     if elsewhere > 0.002:
@@ -234,13 +266,17 @@ def spin_heard(trip, game, sink, other, what):
 
 def device(trip):
     desktop = trip.desktop
+    # The game starts with headphones as the default output, then the speakers become the default.
+    module = desktop.add_sink(HEADPHONES)
+    desktop.set_default_sink(HEADPHONES)
     game = trip.start_game(walk=False)
     time.sleep(1.0)
-    module = desktop.add_sink(HEADPHONES)
-    took = follow(trip, game, HEADPHONES, desktop.SINK, lambda: desktop.set_default_sink(HEADPHONES),
-                  "the title track, headphones made the default")
-    back = follow(trip, game, desktop.SINK, None, lambda: desktop.remove_sink(module),
-                  "the title track, the headphones removed")
+    took = [follow(trip, game, desktop.SINK, HEADPHONES, lambda: desktop.set_default_sink(desktop.SINK),
+                   "the title track, the speakers made the default"),
+            follow(trip, game, HEADPHONES, desktop.SINK, lambda: desktop.set_default_sink(HEADPHONES),
+                   "the title track, the headphones made the default again"),
+            follow(trip, game, desktop.SINK, None, lambda: desktop.remove_sink(module),
+                   "the title track, the headphones removed")]
 
     # The effects alone: the music at 0.
     game.set_slider(0, 0)
@@ -249,11 +285,17 @@ def device(trip):
     game.press("ゲーム開始")
     game.wait_for_screen("game")
     time.sleep(FOLLOW_WITHIN_S)
-    spin_heard(trip, game, HEADPHONES, desktop.SINK, "headphones made the default")
+    spin_heard(trip, game, HEADPHONES, desktop.SINK, "headphones plugged in and made the default")
+    desktop.set_default_sink(desktop.SINK)
+    time.sleep(FOLLOW_WITHIN_S)
+    spin_heard(trip, game, desktop.SINK, HEADPHONES, "the speakers made the default")
+    desktop.set_default_sink(HEADPHONES)
+    time.sleep(FOLLOW_WITHIN_S)
+    spin_heard(trip, game, HEADPHONES, desktop.SINK, "the headphones made the default again")
     desktop.remove_sink(module)
     time.sleep(FOLLOW_WITHIN_S)
     spin_heard(trip, game, desktop.SINK, None, "the headphones removed")
-    journey.log(f"the music followed the new default after {took:.2f} s, and the removal after {back:.2f} s")
+    journey.log("the music followed each change after " + ", ".join(f"{t:.2f} s" for t in took))
 
 
 # -- loop ------------------------------------------------------------------------------------------------------
@@ -270,11 +312,12 @@ def loop_faults(recording, what):
     if len(crossings) < 10:
         raise JourneyFailure(f"{what}: the track is not heard")
     # Leave out the first and last periods (the recording's own start and end).
-    intervals = [(b - a) for a, b in zip(crossings[1:-2], crossings[2:-1])]
-    worst = max(abs(interval - period) for interval in intervals) / RATE * 1000
+    misplaced = [(abs(b - a - period), b) for a, b in zip(crossings[1:-2], crossings[2:-1])]
+    worst, where = max(misplaced)
+    worst = worst / RATE * 1000
     gaps = quiet_runs(samples, int(crossings[1]), int(crossings[-2]), 0.02, int(0.001 * RATE))
     longest = max((length for _, length in gaps), default=0) / RATE * 1000
-    return worst, longest
+    return worst, longest, where / RATE
 
 
 def loop(trip):
@@ -292,9 +335,9 @@ def loop(trip):
         # Three loop points.
         recording = trip.desktop.recorder()
         time.sleep(3 * LOOP_TRACK_S + 0.3)
-        worst, longest = loop_faults(recording.stop(), what)
-        journey.log(f"{what}: worst misplaced zero crossing {worst:.2f} ms, longest silence {longest:.2f} ms "
-                    f"over three loop points")
+        worst, longest, where = loop_faults(recording.stop(), what)
+        journey.log(f"{what}: worst misplaced zero crossing {worst:.2f} ms ({where:.2f} s into the recording), "
+                    f"longest silence {longest:.2f} ms over three loop points")
         if worst > 0.1 or longest > 0:
             faults.append(f"{what} jumps or falls silent at its loop point (a crossing {worst:.2f} ms off, "
                           f"{longest:.2f} ms of silence)")
@@ -304,8 +347,10 @@ def loop(trip):
 
 # -- load ------------------------------------------------------------------------------------------------------
 def load(trip):
-    spin_file = "カーソル移動4.mp3"
-    work = work_dir_with(trip.source, {spin_file: lambda path: write_tone(path, EFFECT_TONE_HZ, EFFECT_TONE_MS)})
+    # The spin's sound is a steady tone; a win's, at the spin's end, a short one, over before the next spin.
+    work = work_dir_with(trip.source, {
+        "カーソル移動4.mp3": lambda path: write_tone(path, EFFECT_TONE_HZ, EFFECT_TONE_MS),
+        "電子ルーレット停止ボタンを押す.mp3": lambda path: write_tone(path, 2 * EFFECT_TONE_HZ, 100)})
     game = trip.start_game(work_dir=work, walk=False)
     game.own_work_dir = True
     game.set_slider(0, 0)  # the music would mix in
@@ -318,15 +363,12 @@ def load(trip):
         for turn in range(20):
             recorder = trip.desktop.recorder()
             time.sleep(0.1)
-            asked = time.monotonic()
-            play.spin(game, wait=False)
+            asked = press_spin(game)
             time.sleep(EFFECT_TONE_MS / 1000 + 0.5)
             recording = recorder.stop()
-            game.wait_until(lambda: play.enabled_spin(game) or game.find_button("もう一度遊ぶ"), 10,
-                            "the spin to end")
-            if game.find_button("もう一度遊ぶ") is not None:
-                game.press("もう一度遊ぶ")
-            first = recording.first_sound(after=asked - 0.05, threshold=HEARD)
+            wait_for_spin_end(game)
+            time.sleep(0.3)
+            first = recording.first_sound(after=asked, threshold=HEARD)
             if first is None:
                 faults.append(f"effect {turn}: not heard")
                 continue
