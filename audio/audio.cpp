@@ -1,12 +1,10 @@
 // Background music and the three sound effects.
 #include "app/rillmint.h"
-#include "audio/decoder_preference.h"
 #include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
 
 #include <QAudioOutput>
-#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -20,22 +18,6 @@ QUrl sound_url(const QString &file_name) {
 }
 } // namespace
 
-// Our MP3s decode with mpg123. On a tie of ranks GStreamer would pick libav's decoder when it is installed,
-// and loading libav (with the filter libraries that it pulls in) adds about 25 MB and, in some runs, holds
-// up the title screen's first paint by a tenth of a second. Read when the first player starts GStreamer;
-// a rank that the player has set for the decoder stands.
-void prefer_mpg123_decoder() {
-    QByteArray ranks = qgetenv("GST_PLUGIN_FEATURE_RANK");
-    if (ranks.contains("mpg123audiodec")) {
-        return;
-    }
-    if (!ranks.isEmpty()) {
-        ranks += ',';
-    }
-    ranks += "mpg123audiodec:PRIMARY";
-    qputenv("GST_PLUGIN_FEATURE_RANK", ranks);
-}
-
 void Rillmint::setup_audio() {
     bgm_player = new MusicPlayer(this);
     bgm_audio_output = new QAudioOutput(this);
@@ -44,6 +26,9 @@ void Rillmint::setup_audio() {
     // The effects get a low-latency path of their own: a media player that has sat idle for a few seconds
     // starts late or not at all. Each is decoded, and its stream opened, once the title screen is drawn.
     se_output = new SoundEffectOutput(this);
+    // The music's sink fails when the sound server goes; the effects' link is what sees it come back.
+    connect(se_output, &SoundEffectOutput::serverReturned, bgm_player,
+            &MusicPlayer::resume_after_sound_server);
     se_players = {};
     const std::pair<QString, QString> effects[] = {
         {QStringLiteral("spin"), sound_files::kSpin},

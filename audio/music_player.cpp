@@ -30,9 +30,16 @@ MusicPlayer::MusicPlayer(QObject *parent) : QObject(parent) {
     g_object_set(playbin_, "flags", kPlaybinAudio | kPlaybinSoftVolume, nullptr);
     // The sound server's sink itself: behind playbin's automatic choice of sink, a new track after a
     // change was heard half a second to a second and a half late.
+    // It names no device, so it follows the server's default output, and the server moves it to the new
+    // default when its device is removed.
     if (GstElement *sink = gst_element_factory_make("pulsesink", "music output")) {
+        sink_ = sink;
         g_object_set(playbin_, "audio-sink", sink, nullptr);
     }
+    // A loop goes on inside the pipeline: the same file is queued as the next track before the current
+    // one ends, and playbin joins the two without a gap. A seek back to the start would flush the sink
+    // (a gap of tens of milliseconds at every loop point) and wait for the window's thread.
+    g_signal_connect(playbin_, "about-to-finish", G_CALLBACK(on_about_to_finish), this);
     // Timed by the system clock, which runs on through track changes, rather than by a new stream's clock.
     GstClock *clock = gst_system_clock_obtain();
     gst_pipeline_use_clock(GST_PIPELINE(playbin_), clock);
@@ -84,17 +91,19 @@ void MusicPlayer::apply_volume() {
 void MusicPlayer::setSource(const QUrl &source) {
     if (playbin_ == nullptr) {
         source_ = source;
-        set_media_status(source.isEmpty() ? QMediaPlayer::NoMedia : QMediaPlayer::InvalidMedia);
+        media_status_ = source.isEmpty() ? QMediaPlayer::NoMedia : QMediaPlayer::InvalidMedia;
         return;
     }
     halt();
     source_ = source;
+    waiting_for_server_ = false;
+    resume_at_ms_ = -1;
     if (source_.isEmpty()) {
-        set_media_status(QMediaPlayer::NoMedia);
+        media_status_ = QMediaPlayer::NoMedia;
         return;
     }
     g_object_set(playbin_, "uri", source_.toEncoded().constData(), nullptr);
-    set_media_status(QMediaPlayer::LoadingMedia);
+    media_status_ = QMediaPlayer::LoadingMedia;
     // Loads the track's beginning now, so that play() is heard at once.
     if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         fail();
@@ -117,11 +126,11 @@ void MusicPlayer::play() {
         fail();
         return;
     }
-    set_playback_state(QMediaPlayer::PlayingState);
+    playback_state_ = QMediaPlayer::PlayingState;
     if (media_status_ == QMediaPlayer::LoadedMedia || media_status_ == QMediaPlayer::EndOfMedia ||
         media_status_ == QMediaPlayer::InvalidMedia) {
-        set_media_status(media_status_ == QMediaPlayer::LoadedMedia ? QMediaPlayer::BufferedMedia
-                                                                    : QMediaPlayer::LoadingMedia);
+        media_status_ = media_status_ == QMediaPlayer::LoadedMedia ? QMediaPlayer::BufferedMedia
+                                                                   : QMediaPlayer::LoadingMedia;
     }
 }
 
@@ -130,8 +139,10 @@ void MusicPlayer::stop() {
         return;
     }
     halt();
+    waiting_for_server_ = false;
+    resume_at_ms_ = -1;
     if (media_status_ != QMediaPlayer::InvalidMedia) {
-        set_media_status(QMediaPlayer::LoadedMedia);
+        media_status_ = QMediaPlayer::LoadedMedia;
     }
 }
 
@@ -156,7 +167,7 @@ void MusicPlayer::shut_down(int wait_ms) {
     }).detach();
     playbin_ = nullptr;
     finished.wait_for(std::chrono::milliseconds(wait_ms));
-    set_playback_state(QMediaPlayer::StoppedState);
+    playback_state_ = QMediaPlayer::StoppedState;
 }
 
 qint64 MusicPlayer::position() const {
@@ -197,25 +208,78 @@ int MusicPlayer::on_bus_message(GstBus *, GstMessage *message, void *data) {
 void MusicPlayer::handle_message(GstMessage *message) {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
+        if (resume_at_ms_ >= 0) {
+            // Loaded again after the sound server's return: on from where the track was.
+            const qint64 at_ms = resume_at_ms_;
+            resume_at_ms_ = -1;
+            gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
+                                    static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                    at_ms * GST_MSECOND);
+            if (playback_state_ == QMediaPlayer::PlayingState &&
+                gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+                fail();
+            }
+            break;
+        }
         if (media_status_ == QMediaPlayer::LoadingMedia) {
-            set_media_status(playback_state_ == QMediaPlayer::PlayingState ? QMediaPlayer::BufferedMedia
-                                                                           : QMediaPlayer::LoadedMedia);
+            media_status_ = playback_state_ == QMediaPlayer::PlayingState ? QMediaPlayer::BufferedMedia
+                                                                          : QMediaPlayer::LoadedMedia;
         }
         break;
     case GST_MESSAGE_EOS:
-        if (loops_ == QMediaPlayer::Infinite || --loops_left_ > 0) {
-            // The pipeline is settled at its end: starting it over is a plain flushing seek.
-            gst_element_seek_simple(playbin_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
-            break;
-        }
+        // The last round has played (further rounds were queued before the end).
         halt();
-        set_media_status(QMediaPlayer::EndOfMedia);
+        media_status_ = QMediaPlayer::EndOfMedia;
         break;
     case GST_MESSAGE_ERROR:
+        if (from_sink(message)) {
+            // The sound server went: the track waits for it, silent, with nothing running meanwhile.
+            const bool was_playing = playback_state_ == QMediaPlayer::PlayingState;
+            const qint64 at_ms = position();
+            halt();
+            if (was_playing) {
+                playback_state_ = QMediaPlayer::PlayingState;
+            }
+            waiting_for_server_ = true;
+            resume_at_ms_ = at_ms;
+            break;
+        }
         fail();
         break;
     default:
         break;
+    }
+}
+
+void MusicPlayer::on_about_to_finish(GstElement *playbin, void *data) {
+    // On the streaming thread, while the round's last part is still to be heard.
+    auto *player = static_cast<MusicPlayer *>(data);
+    if (player->loops_.load() != QMediaPlayer::Infinite && player->loops_left_.fetch_sub(1) <= 1) {
+        return; // The end: the pipeline runs out and tells the window's thread.
+    }
+    gchar *uri = nullptr;
+    g_object_get(playbin, "current-uri", &uri, nullptr);
+    if (uri != nullptr) {
+        g_object_set(playbin, "uri", uri, nullptr);
+        g_free(uri);
+    }
+}
+
+bool MusicPlayer::from_sink(GstMessage *message) const {
+    GstObject *source = GST_MESSAGE_SRC(message);
+    return sink_ != nullptr && source != nullptr &&
+           (source == GST_OBJECT(sink_) || gst_object_has_as_ancestor(source, GST_OBJECT(sink_)));
+}
+
+void MusicPlayer::resume_after_sound_server() {
+    if (playbin_ == nullptr || !waiting_for_server_) {
+        return;
+    }
+    waiting_for_server_ = false;
+    media_status_ = QMediaPlayer::LoadingMedia;
+    // Loads the track again, then (at ASYNC_DONE) seeks to where it was and plays.
+    if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        fail();
     }
 }
 
@@ -227,30 +291,14 @@ void MusicPlayer::halt() {
     // the_music_keeps_the_sliders_level_through_every_track_change; can go when playbin keeps it.
     apply_volume();
     ++run_;
-    loops_left_ = loops_;
-    set_playback_state(QMediaPlayer::StoppedState);
+    loops_left_ = loops_.load();
+    playback_state_ = QMediaPlayer::StoppedState;
 }
 
 void MusicPlayer::fail() {
     // A missing or undecodable track leaves the music silent; the game goes on.
     halt();
-    set_media_status(QMediaPlayer::InvalidMedia);
-}
-
-void MusicPlayer::set_playback_state(QMediaPlayer::PlaybackState state) {
-    if (playback_state_ == state) {
-        return;
-    }
-    playback_state_ = state;
-    Q_EMIT playbackStateChanged(state);
-}
-
-void MusicPlayer::set_media_status(QMediaPlayer::MediaStatus status) {
-    if (media_status_ == status) {
-        return;
-    }
-    media_status_ = status;
-    Q_EMIT mediaStatusChanged(status);
+    media_status_ = QMediaPlayer::InvalidMedia;
 }
 
 } // namespace rillmint

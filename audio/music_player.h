@@ -34,7 +34,7 @@ public:
     QUrl source() const { return source_; }
     // How many times a track plays; QMediaPlayer::Infinite loops it for ever.
     void setLoops(int loops);
-    int loops() const { return loops_; }
+    int loops() const { return loops_.load(); }
 
     void play();
     // Silences the music at once; the next play() starts the track from its beginning.
@@ -43,30 +43,35 @@ public:
     // out of the game a sound server that hangs would otherwise hold the window for ever.
     void shut_down(int wait_ms);
 
+    // The sound server is back after it had gone: a track that it took down plays on from where it was.
+    void resume_after_sound_server();
+
     QMediaPlayer::PlaybackState playbackState() const { return playback_state_; }
     QMediaPlayer::MediaStatus mediaStatus() const { return media_status_; }
     // Milliseconds into the track; 0 while stopped.
     qint64 position() const;
 
-Q_SIGNALS:
-    void playbackStateChanged(QMediaPlayer::PlaybackState state);
-    void mediaStatusChanged(QMediaPlayer::MediaStatus status);
-
 private:
     static int on_bus_message(GstBus *bus, GstMessage *message, void *player);
+    static void on_about_to_finish(GstElement *playbin, void *player);
     void handle_message(GstMessage *message);
-    void set_playback_state(QMediaPlayer::PlaybackState state);
-    void set_media_status(QMediaPlayer::MediaStatus status);
     void apply_volume();
     // Ends the pipeline's run: silent, stopped, its loop count full again.
     void halt();
     void fail();
+    // Whether `message` comes from the sink, which fails when the sound server goes.
+    bool from_sink(GstMessage *message) const;
 
     GstElement *playbin_ = nullptr;
+    GstElement *sink_ = nullptr;
     QAudioOutput *output_ = nullptr;
     QUrl source_;
-    int loops_ = 1;
-    int loops_left_ = 1;
+    // Read by the streaming thread at the end of each round.
+    std::atomic<int> loops_{1};
+    std::atomic<int> loops_left_{1};
+    // Where the track was when the sound server went, or -1: it plays on from there when the server is back.
+    qint64 resume_at_ms_ = -1;
+    bool waiting_for_server_ = false;
     QMediaPlayer::PlaybackState playback_state_ = QMediaPlayer::StoppedState;
     QMediaPlayer::MediaStatus media_status_ = QMediaPlayer::NoMedia;
     // Bumped with every new track or stop, so that messages of the pipeline's earlier run are ignored.

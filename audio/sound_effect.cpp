@@ -4,85 +4,219 @@
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
-#include <QAudioSink>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QThread>
-#include <QTimer>
+#include <QMetaObject>
 #include <QUrl>
 
-#include <algorithm>
+#include <pulse/pulseaudio.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace rillmint {
 
-// One effect's stream; it lives on the audio thread and every call to it runs there.
-class EffectStream : public QObject {
+namespace {
+pa_sample_spec sample_spec() {
+    pa_sample_spec spec;
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = 44100;
+    spec.channels = 2;
+    return spec;
+}
+
+pa_cvolume stream_volume(float volume) {
+    pa_cvolume levels;
+    pa_cvolume_set(&levels, sample_spec().channels, pa_sw_volume_from_linear(volume));
+    return levels;
+}
+} // namespace
+
+// One effect's stream. Everything in it is read and changed with the link's main loop locked.
+class EffectStream {
 public:
-    void open(const QAudioDevice &device, float volume) {
-        sink_ = new QAudioSink(device, SoundEffectOutput::format(), this);
-        sink_->setBufferSize(
-            SoundEffectOutput::format().bytesForDuration(durations::kEffectStreamBufferMs * 1000));
-        sink_->setVolume(volume);
-        // Written to as the server asks for more; a stream that has played everything waits open and
-        // starts the next sound as soon as it gets it.
-        device_ = sink_->start();
-        if (device_ == nullptr) {
-            // No sound server: the effect stays silent.
-            delete sink_;
-            sink_ = nullptr;
+    QByteArray sound;
+    float volume = 1.0f;
+    pa_stream *stream = nullptr;
+
+    // Opens the stream on the server's default output: a stream that names no device follows the
+    // default wherever it goes, and the server moves it to the new default when its device is removed.
+    void open(pa_context *context) {
+        const pa_sample_spec spec = sample_spec();
+        stream = pa_stream_new(context, "sound effect", &spec, nullptr);
+        if (stream == nullptr) {
             return;
         }
-        feed_timer_ = new QTimer(this);
-        feed_timer_->setTimerType(Qt::PreciseTimer);
-        feed_timer_->setInterval(durations::kEffectFeedIntervalMs);
-        connect(feed_timer_, &QTimer::timeout, this, [this] { feed(); });
+        pa_buffer_attr buffer;
+        buffer.maxlength = static_cast<uint32_t>(-1);
+        buffer.tlength =
+            static_cast<uint32_t>(pa_usec_to_bytes(durations::kEffectStreamBufferMs * 1000, &spec));
+        buffer.prebuf = static_cast<uint32_t>(-1);
+        buffer.minreq = static_cast<uint32_t>(-1);
+        buffer.fragsize = static_cast<uint32_t>(-1);
+        const pa_cvolume levels = stream_volume(volume);
+        if (pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, &levels, nullptr) <
+            0) {
+            close();
+        }
     }
 
-    void set_sound(const QByteArray &pcm) {
-        sound_ = pcm;
-        position_ = sound_.size();
+    void close() {
+        if (stream != nullptr) {
+            pa_stream_disconnect(stream);
+            pa_stream_unref(stream);
+            stream = nullptr;
+        }
     }
+
+    bool ready() const { return stream != nullptr && pa_stream_get_state(stream) == PA_STREAM_READY; }
 
     void play() {
-        if (sink_ == nullptr || sound_.isEmpty()) {
+        if (!ready() || sound.isEmpty()) {
             return;
         }
-        // What the stream already holds of an earlier play is heard first; the rest of it is dropped.
-        position_ = 0;
-        feed();
-        if (position_ < sound_.size()) {
-            feed_timer_->start();
+        // The whole sound goes to the server at once: nothing of it waits on this process afterwards.
+        pa_operation_unref(pa_stream_flush(stream, nullptr, nullptr));
+        pa_stream_write(stream, sound.constData(), static_cast<size_t>(sound.size()), nullptr, 0,
+                        PA_SEEK_RELATIVE);
+    }
+
+    void apply_volume(pa_context *context) {
+        if (!ready()) {
+            return; // opened with the volume it has by then
+        }
+        const pa_cvolume levels = stream_volume(volume);
+        pa_operation *operation =
+            pa_context_set_sink_input_volume(context, pa_stream_get_index(stream), &levels, nullptr, nullptr);
+        if (operation != nullptr) {
+            pa_operation_unref(operation);
+        }
+    }
+};
+
+// The connection to the sound server and the effects' streams on it, run by libpulse's threaded main
+// loop. The output and the thread that takes it down share it, so it outlives an output whose thread is
+// stuck.
+struct SoundServerLink {
+    pa_threaded_mainloop *loop = nullptr;
+    pa_context *context = nullptr;
+    pa_time_event *retry = nullptr;
+    std::vector<std::unique_ptr<EffectStream>> streams;
+
+    // Who hears of the server's return; cleared (under notify_mutex) when the output goes.
+    std::mutex notify_mutex;
+    SoundEffectOutput *notify = nullptr;
+
+    pa_mainloop_api *api() const { return pa_threaded_mainloop_get_api(loop); }
+
+    // With the loop locked.
+    void connect() {
+        context = pa_context_new(api(), "Rillmint");
+        if (context == nullptr) {
+            schedule_retry();
+            return;
+        }
+        pa_context_set_state_callback(
+            context,
+            [](pa_context *, void *link) { static_cast<SoundServerLink *>(link)->context_changed(); }, this);
+        // The server is looked for, never started: that is the desktop's business.
+        // A connection refused at once may already have been dropped, and a retry planned, by the state's
+        // callback.
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && context != nullptr) {
+            drop_context();
+            schedule_retry();
         }
     }
 
-    void set_volume(float volume) {
-        if (sink_ != nullptr) {
-            sink_->setVolume(volume);
+    void context_changed() {
+        switch (pa_context_get_state(context)) {
+        case PA_CONTEXT_READY:
+            for (const auto &stream : streams) {
+                stream->open(context);
+            }
+            notify_return();
+            break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            // The server went (or never was): the streams went with it. Looked for again a moment later.
+            drop_context();
+            schedule_retry();
+            break;
+        default:
+            break;
         }
     }
+
+    void drop_context() {
+        for (const auto &stream : streams) {
+            stream->close();
+        }
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+        context = nullptr;
+    }
+
+    void schedule_retry() {
+        timeval at;
+        pa_timeval_add(pa_gettimeofday(&at), durations::kSoundServerRetryMs * PA_USEC_PER_MSEC);
+        retry = api()->time_new(
+            api(), &at,
+            [](pa_mainloop_api *api, pa_time_event *event, const timeval *, void *data) {
+                auto *link = static_cast<SoundServerLink *>(data);
+                api->time_free(event);
+                link->retry = nullptr;
+                link->connect();
+            },
+            this);
+    }
+
+    void notify_return() {
+        std::lock_guard<std::mutex> lock(notify_mutex);
+        if (notify != nullptr) {
+            QMetaObject::invokeMethod(notify, &SoundEffectOutput::serverReturned, Qt::QueuedConnection);
+        }
+    }
+
+    // Takes everything down; run where nothing else uses the link any more.
+    void shut_down() {
+        pa_threaded_mainloop_lock(loop);
+        if (retry != nullptr) {
+            api()->time_free(retry);
+            retry = nullptr;
+        }
+        if (context != nullptr) {
+            drop_context();
+        }
+        pa_threaded_mainloop_unlock(loop);
+        pa_threaded_mainloop_stop(loop);
+        pa_threaded_mainloop_free(loop);
+        loop = nullptr;
+        streams.clear();
+    }
+};
+
+namespace {
+// Links whose thread did not end in time when their output went: still running (stuck in a task), so they
+// cannot be freed. Held here, they are not leaks either.
+std::vector<std::shared_ptr<SoundServerLink>> &abandoned_links() {
+    static std::vector<std::shared_ptr<SoundServerLink>> links;
+    return links;
+}
+
+class LoopLock {
+public:
+    explicit LoopLock(pa_threaded_mainloop *loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+    ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+    LoopLock(const LoopLock &) = delete;
+    LoopLock &operator=(const LoopLock &) = delete;
 
 private:
-    void feed() {
-        const qint64 frame = SoundEffectOutput::format().bytesPerFrame();
-        qint64 wanted = std::min<qint64>(sink_->bytesFree(), sound_.size() - position_);
-        wanted -= wanted % frame;
-        if (wanted > 0) {
-            const qint64 written = device_->write(sound_.constData() + position_, wanted);
-            if (written > 0) {
-                position_ += written;
-            }
-        }
-        if (position_ >= sound_.size()) {
-            feed_timer_->stop();
-        }
-    }
-
-    QAudioSink *sink_ = nullptr;
-    QIODevice *device_ = nullptr;
-    QTimer *feed_timer_ = nullptr;
-    QByteArray sound_;
-    qint64 position_ = 0;
+    pa_threaded_mainloop *loop_;
 };
+} // namespace
 
 QAudioFormat SoundEffectOutput::format() {
     QAudioFormat format;
@@ -92,65 +226,84 @@ QAudioFormat SoundEffectOutput::format() {
     return format;
 }
 
-namespace {
-// Audio threads that did not end in time when their output went: still running (stuck in the sound
-// server), so neither they nor their streams can be deleted. Held here, they are not leaks either.
-std::vector<QThread *> &abandoned_threads() {
-    static std::vector<QThread *> threads;
-    return threads;
-}
-} // namespace
-
 SoundEffectOutput::SoundEffectOutput(QObject *parent)
-    : QObject(parent), thread_(new QThread), on_thread_(new QObject) {
-    thread_->setObjectName(QStringLiteral("sound effects"));
-    on_thread_->moveToThread(thread_);
+    : QObject(parent), link_(std::make_shared<SoundServerLink>()) {
+    link_->notify = this;
 }
 
 SoundEffectOutput::~SoundEffectOutput() {
-    if (!thread_->isRunning()) {
-        qDeleteAll(streams_);
-        delete on_thread_;
-        delete thread_;
+    {
+        std::lock_guard<std::mutex> lock(link_->notify_mutex);
+        link_->notify = nullptr;
+    }
+    if (link_->loop == nullptr) {
         return;
     }
-    // Closing a stream drains it on the server and must happen on the thread it was made on. Qt 6.4's
-    // PulseAudio sink waits for a stream to open without a time limit, so the thread may never get to it:
-    // it is waited for a bounded time only.
-    QMetaObject::invokeMethod(
-        on_thread_,
-        [streams = streams_, on_thread = on_thread_] {
-            qDeleteAll(streams);
-            on_thread->deleteLater();
-            QThread::currentThread()->quit();
-        },
-        Qt::QueuedConnection);
-    if (thread_->wait(QDeadlineTimer(durations::kSoundServerExitWaitMs))) {
-        delete thread_;
-    } else {
-        abandoned_threads().push_back(thread_);
+    // Taking the streams down waits for the loop's lock, which a task stuck on the thread would hold for
+    // ever: it is done aside, and waited for a bounded time only.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([link = link_, done] {
+        link->shut_down();
+        done->set_value();
+    }).detach();
+    if (finished.wait_for(std::chrono::milliseconds(durations::kSoundServerExitWaitMs)) !=
+        std::future_status::ready) {
+        abandoned_links().push_back(link_);
     }
 }
 
 void SoundEffectOutput::start_thread() {
-    if (!thread_->isRunning()) {
-        device_ = QMediaDevices::defaultAudioOutput();
-        thread_->start();
+    if (link_->loop != nullptr) {
+        return;
     }
+    link_->loop = pa_threaded_mainloop_new();
+    pa_threaded_mainloop_set_name(link_->loop, "sound effects");
+    pa_threaded_mainloop_start(link_->loop);
+    LoopLock lock(link_->loop);
+    link_->connect();
 }
 
 void SoundEffectOutput::run_on_audio_thread(std::function<void()> task) {
     start_thread();
-    QMetaObject::invokeMethod(on_thread_, std::move(task), Qt::QueuedConnection);
+    LoopLock lock(link_->loop);
+    pa_mainloop_api_once(
+        link_->api(),
+        [](pa_mainloop_api *, void *data) {
+            std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()> *>(data));
+            (*run)();
+        },
+        new std::function<void()>(std::move(task)));
 }
 
 EffectStream *SoundEffectOutput::open_stream(float volume) {
     start_thread();
-    auto *stream = new EffectStream;
-    stream->moveToThread(thread_);
-    streams_.push_back(stream);
-    QMetaObject::invokeMethod(stream, [stream, device = device_, volume] { stream->open(device, volume); });
-    return stream;
+    LoopLock lock(link_->loop);
+    auto stream = std::make_unique<EffectStream>();
+    stream->volume = volume;
+    if (link_->context != nullptr && pa_context_get_state(link_->context) == PA_CONTEXT_READY) {
+        stream->open(link_->context);
+    }
+    link_->streams.push_back(std::move(stream));
+    return link_->streams.back().get();
+}
+
+void SoundEffectOutput::set_sound(EffectStream *stream, const QByteArray &pcm) {
+    LoopLock lock(link_->loop);
+    stream->sound = pcm;
+}
+
+void SoundEffectOutput::play(EffectStream *stream) {
+    LoopLock lock(link_->loop);
+    stream->play();
+}
+
+void SoundEffectOutput::set_volume(EffectStream *stream, float volume) {
+    LoopLock lock(link_->loop);
+    stream->volume = volume;
+    if (link_->context != nullptr) {
+        stream->apply_volume(link_->context);
+    }
 }
 
 SoundEffect::SoundEffect(const QString &file_path, SoundEffectOutput *output)
@@ -160,7 +313,7 @@ void SoundEffect::load() {
     if (status_ != Status::NotLoaded) {
         return;
     }
-    set_status(Status::Loading);
+    status_ = Status::Loading;
     stream_ = output_->open_stream(volume_);
     // Held here too: a failure reported at once lets go of decoder_ before start() is called.
     auto *decoder = new QAudioDecoder(this);
@@ -197,20 +350,19 @@ void SoundEffect::finish_decoding() {
     decoder_->deleteLater();
     decoder_ = nullptr;
     if (decoded_.isEmpty()) {
-        set_status(Status::Failed);
+        status_ = Status::Failed;
         return;
     }
     const QAudioFormat format = SoundEffectOutput::format();
     duration_ms_ = format.durationForBytes(static_cast<qint32>(decoded_.size())) / 1000;
-    // A stream starts once it holds most of its buffer, so a shorter sound is made up with silence.
+    // A stream starts once it holds its whole buffer, so a shorter sound is made up with silence.
     const qint64 shortest = format.bytesForDuration(durations::kEffectStreamBufferMs * 1000);
     if (decoded_.size() < shortest) {
         decoded_.append(QByteArray(static_cast<qsizetype>(shortest - decoded_.size()), '\0'));
     }
-    QMetaObject::invokeMethod(stream_,
-                              [stream = stream_, pcm = std::move(decoded_)] { stream->set_sound(pcm); });
+    output_->set_sound(stream_, decoded_);
     decoded_ = QByteArray();
-    set_status(Status::Ready);
+    status_ = Status::Ready;
     if (play_when_ready_) {
         play_when_ready_ = false;
         play();
@@ -226,7 +378,7 @@ void SoundEffect::fail_decoding() {
     decoder_ = nullptr;
     decoded_ = QByteArray();
     play_when_ready_ = false;
-    set_status(Status::Failed);
+    status_ = Status::Failed;
 }
 
 void SoundEffect::play() {
@@ -242,26 +394,18 @@ void SoundEffect::play() {
         break;
     }
     sounding_until_ = QDeadlineTimer(duration_ms_, Qt::PreciseTimer);
-    QMetaObject::invokeMethod(stream_, [stream = stream_] { stream->play(); });
+    output_->play(stream_);
 }
 
 void SoundEffect::set_volume(float volume) {
     volume_ = volume;
     if (stream_ != nullptr) {
-        QMetaObject::invokeMethod(stream_, [stream = stream_, volume] { stream->set_volume(volume); });
+        output_->set_volume(stream_, volume);
     }
 }
 
 bool SoundEffect::is_playing() const {
     return status_ == Status::Ready && !sounding_until_.hasExpired();
-}
-
-void SoundEffect::set_status(Status status) {
-    if (status_ == status) {
-        return;
-    }
-    status_ = status;
-    Q_EMIT statusChanged(status);
 }
 
 } // namespace rillmint

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -8,18 +7,21 @@
 #include <QString>
 
 #include <functional>
-#include <vector>
+#include <memory>
 
 class QAudioDecoder;
-class QThread;
 
 namespace rillmint {
 
 class EffectStream;
+struct SoundServerLink;
 
-// The sound effects' way to the speakers: one audio stream per effect, kept open and fed from a thread of
-// its own. A stream that stays open starts a sound within milliseconds whatever came before, and its own
-// thread keeps a sound going while the window is busy with a spin.
+// The sound effects' way to the speakers: one PulseAudio stream per effect, kept open on the server's
+// default output, run by a thread of libpulse's own. Each sound is handed to the server whole when it is
+// played, so a busy machine cannot break it up; a stream on no particular device follows the server's
+// default output; and when the server goes away, the streams are opened again as soon as it is back.
+// Qt 6.4's QAudioSink pins its stream to the device that was the default when it was made, stays silent
+// for good once its server has gone, and has to be topped up in small pieces from a polling thread.
 class SoundEffectOutput : public QObject {
     Q_OBJECT
 
@@ -28,25 +30,28 @@ public:
     static QAudioFormat format();
 
     explicit SoundEffectOutput(QObject *parent = nullptr);
-    // Closes every stream on the audio thread and ends the thread, waiting for it at most
-    // durations::kSoundServerExitWaitMs.
+    // Closes every stream and ends the thread, waiting for it at most durations::kSoundServerExitWaitMs.
     ~SoundEffectOutput() override;
 
-    // A new stream on the default audio device, opened on the audio thread (started with the first stream).
+    // A new stream, opened on the sound server's default output (the thread starts with the first stream).
     EffectStream *open_stream(float volume);
+    void set_sound(EffectStream *stream, const QByteArray &pcm);
+    // Plays the stream's sound from its beginning, dropping what the server still holds of it.
+    void play(EffectStream *stream);
+    void set_volume(EffectStream *stream, float volume);
 
     // Runs `task` on the audio thread (started if it is not running yet), after what is queued there.
     void run_on_audio_thread(std::function<void()> task);
 
+Q_SIGNALS:
+    // The sound server answers (again): sent each time a connection to it is made.
+    void serverReturned();
+
 private:
     void start_thread();
 
-    // Heap-held: a thread still stuck in the sound server when the output goes is let go of, not waited for.
-    QThread *thread_ = nullptr;
-    // Lives on the audio thread: what is queued to it runs there.
-    QObject *on_thread_ = nullptr;
-    QAudioDevice device_;
-    std::vector<EffectStream *> streams_;
+    // Shared with the thread that takes the connection down, which may outlive the output.
+    std::shared_ptr<SoundServerLink> link_;
 };
 
 // One sound effect: its file decoded once into memory and played through a stream of its own. Playing it
@@ -75,11 +80,7 @@ public:
     // Whether the last play is still sounding.
     bool is_playing() const;
 
-Q_SIGNALS:
-    void statusChanged(rillmint::SoundEffect::Status status);
-
 private:
-    void set_status(Status status);
     void take_decoded_buffer();
     void finish_decoding();
     void fail_decoding();

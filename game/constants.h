@@ -55,11 +55,11 @@ inline constexpr int kPopupSlideMs = 500;
 inline constexpr int kPopupRestMs = 3000;
 inline constexpr int kCreditsStartDelayMs = 10;
 inline constexpr int kCreditsScrollMs = 30000;
-// Each sound effect's stream holds this much ahead of what is heard: enough to ride out a busy moment of
-// the machine, and the most that a restarted effect waits behind what it already handed over.
+// The latency that each sound effect's stream asks of the sound server: what the server mixes ahead of
+// what is heard. A sound is handed over whole, so this bounds only how soon it starts.
 inline constexpr int kEffectStreamBufferMs = 50;
-// How often a sounding effect's stream is topped up.
-inline constexpr int kEffectFeedIntervalMs = 10;
+// How long the sound effects wait before they look for a sound server that has gone (or never was) again.
+inline constexpr int kSoundServerRetryMs = 500;
 // The longest that closing the game waits for the music's pipeline, and then for the sound effects'
 // thread, to let go of the sound server: a server that hangs must not keep the game from ending.
 inline constexpr int kSoundServerExitWaitMs = 500;

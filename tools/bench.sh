@@ -2,8 +2,8 @@
 # Runs the benchmarks and prints the figures the README quotes: start-up and memory as ratios against a
 # minimal Qt program measured in the same run, the event loop's stalls during real spins beside the
 # machine's own, CPU per spin, and spins per second through the headless rules.
-# Last, the sound effects' latency from the request to the first audible sample, beside a minimal QSoundEffect
-# program, each on a PulseAudio server of its own with a null sink.
+# Then the sound effects' latency from the request to the first audible sample, beside a minimal QSoundEffect
+# program, each on a PulseAudio server of its own with a null sink; last, the gap at the music's loop point.
 #   tools/bench.sh [RUNS] [PLAYS]   RUNS start-ups of each program (default 15), PLAYS effects (default 50)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -133,3 +133,19 @@ effect_summary() { # NAME OUTPUT
 }
 effect_summary "sound effects, the game (play_se to the first audible sample)" "$work/effects-game"
 effect_summary "sound effects, QSoundEffect in a minimal program" "$work/effects-baseline"
+
+# The music's loop point: the game's player, which loops inside the pipeline, against a flushing seek at the
+# end of the stream handled on the window's thread (the game's way before), with that thread idle and busy.
+loop_summary() { # NAME OUTPUT
+    awk -v name="$1" '/^worst_crossing_ms/ {w=$2} /^longest_silence_ms/ {s=$2}
+        END {printf "%s: gap (longest silence) %.1f ms, worst jump of the wave %.2f ms\n", name, s, w}' "$2"
+}
+for way in seek game; do
+    for load in idle busy; do
+        XDG_RUNTIME_DIR=$game_server "$build/bench/bench_loop" "$way" "$load" >"$work/loop-$way-$load" 2>/dev/null || true
+    done
+done
+loop_summary "loop point before (a flushing seek), the window's thread idle" "$work/loop-seek-idle"
+loop_summary "loop point before (a flushing seek), the window's thread busy" "$work/loop-seek-busy"
+loop_summary "loop point now (inside the pipeline), the window's thread idle" "$work/loop-game-idle"
+loop_summary "loop point now (inside the pipeline), the window's thread busy" "$work/loop-game-busy"

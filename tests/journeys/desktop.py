@@ -11,6 +11,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 
 
@@ -109,10 +110,41 @@ class Desktop:
     def _start_sound(self):
         subprocess.run(["pulseaudio", "--daemonize=yes", "--exit-idle-time=-1", "-n",
                         f"--load=module-null-sink sink_name={self.SINK} rate=44100",
+                        "--load=module-null-source source_name=microphone",
                         "--load=module-native-protocol-unix"],
                        env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
         _wait_for(lambda: self.run(["pactl", "info"], check=False).returncode == 0, 20, "the sound server")
         self.run(["pactl", "set-default-sink", self.SINK])
+        # A microphone as the default input, as on a real desktop: without one the default input is the
+        # default output's monitor, and the recordings of monitors would move with the default output.
+        self.run(["pactl", "set-default-source", "microphone"])
+
+    def stop_sound(self):
+        """Ends the sound server, as a crash or a restart by the desktop does, and waits until it is gone."""
+        subprocess.run(["pulseaudio", "--kill"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
+        _wait_for(lambda: self.run(["pactl", "info"], check=False).returncode != 0, 20,
+                  "the sound server to end")
+
+    def start_sound(self):
+        """Starts the sound server again, with the recorded null sink as its default output."""
+        self._start_sound()
+
+    def add_sink(self, name):
+        """A second null sink (a pair of headphones, say); returns its module's number for remove_sink."""
+        return int(self.run(["pactl", "load-module", "module-null-sink", f"sink_name={name}",
+                             "rate=44100"]).stdout.strip())
+
+    def remove_sink(self, module):
+        self.run(["pactl", "unload-module", str(module)])
+
+    def set_default_sink(self, name):
+        self.run(["pactl", "set-default-sink", name])
+
+    def streams_of(self, pid):
+        """How many playback streams the process with `pid` has open on the sound server."""
+        listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
+        return listing.count(f'application.process.id = "{pid}"')
 
     def sound_server_pid(self):
         with open(os.path.join(self.runtime, "pulse", "pid")) as pid_file:
@@ -155,6 +187,11 @@ class Desktop:
         os.environ.clear()
         os.environ.update(self.env)
 
+    def recorder(self, sink=None):
+        """Starts recording what `sink` (the recorded null sink by default) plays; stop() gives the Recording,
+        whose moment() places its samples on time.monotonic()."""
+        return Recorder(self.env, sink or self.SINK)
+
     def record(self, seconds):
         """What the null sink plays during the next `seconds`, as a Recording."""
         path = os.path.join(self.runtime, "recording.raw")
@@ -169,19 +206,74 @@ class Desktop:
             return Recording(data.read())
 
 
+class Recorder:
+    """parec on a sink's monitor, read as the samples come in (mono), so that they can be placed in time: the
+    first read's moment less what it holds is the moment of the first sample, to within parec's latency."""
+
+    def __init__(self, env, sink):
+        self.chunks = []
+        self.started = None
+        self.process = subprocess.Popen(["parec", "-d", f"{sink}.monitor", "--raw", "--format=s16le",
+                                         "--rate=44100", "--channels=1", "--latency-msec=10"],
+                                        env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        _wait_for(lambda: self.started is not None, 10, "the recording to start")
+
+    def _read(self):
+        while True:
+            chunk = self.process.stdout.read1(4096)
+            if not chunk:
+                return
+            if self.started is None:
+                self.started = time.monotonic() - len(chunk) / 2 / Recording.RATE
+            self.chunks.append(chunk)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.reader.join(5)
+        recording = Recording(b"".join(self.chunks), channels=1)
+        recording.started = self.started
+        return recording
+
+
 class Recording:
     RATE = 44100
 
-    def __init__(self, raw):
+    def __init__(self, raw, channels=2):
+        self.channels = channels
+        self.started = None
         self.samples = array.array("h")
         self.samples.frombytes(raw[: len(raw) // 2 * 2])
 
+    def moment(self, index):
+        """When the mono sample `index` was played, on time.monotonic() (recorder() recordings only)."""
+        return self.started + index / self.RATE
+
+    def index_at(self, moment):
+        return max(0, min(len(self.samples), int((moment - self.started) * self.RATE)))
+
+    def first_sound(self, after=None, threshold=0.01):
+        """The index of the first sample louder than `threshold` (of full scale) after the moment `after`,
+        or None."""
+        limit = threshold * 32768
+        start = self.index_at(after) if after is not None else 0
+        for index in range(start, len(self.samples)):
+            if abs(self.samples[index]) > limit:
+                return index
+        return None
+
+    def peak(self, start=0, end=None):
+        part = self.samples[start:end]
+        return max((abs(s) for s in part), default=0) / 32768.0
+
     def seconds(self):
-        return len(self.samples) / 2 / self.RATE
+        return len(self.samples) / self.channels / self.RATE
 
     def rms(self, skip_seconds=0.1):
         """Root mean square on a full scale of 1, leaving out the first moment (the monitor's start)."""
-        samples = self.samples[int(skip_seconds * self.RATE) * 2:]
+        samples = self.samples[int(skip_seconds * self.RATE) * self.channels:]
         if not samples:
             return 0.0
         return math.sqrt(sum(s * s for s in samples) / len(samples)) / 32768.0
