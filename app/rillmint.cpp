@@ -35,21 +35,12 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
     setWindowTitle(QStringLiteral("Rillmint(リルミント)"));
     setGeometry(layout::kWindowX, layout::kWindowY, layout::kWindowWidth, layout::kWindowHeight);
 
-    initial_money = rules::kInitialMoney;
-    initial_tickets = rules::kInitialTickets;
-    initial_quota = rules::kInitialQuota;
-    initial_deadline = rules::kInitialDeadline;
-
     achievement_manager = new AchievementManager(QStringLiteral("achievements.json"), this);
     connect(achievement_manager, &AchievementManager::achievementUnlocked, this,
             &Rillmint::show_achievement_notification);
 
     setup_game_variables();
     setup_audio();
-
-    symbols.assign(symbol_table().begin(), symbol_table().end());
-    symbol_keys = symbol_texts();
-    shop_items = shop_table();
 
     stacked_widget = new QStackedWidget(this);
     setCentralWidget(stacked_widget);

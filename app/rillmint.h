@@ -110,10 +110,11 @@ public:
 
     AchievementManager *achievement_manager = nullptr;
 
-    // The symbol table and the outcome of the current spin.
-    std::vector<SymbolEntry> symbols;
-    QStringList symbol_keys;
-    ShopItems shop_items;
+    // The rules' own tables (game/symbols.cpp, game/shop_table.cpp), not copies of them.
+    const std::array<SymbolEntry, kSymbolCount> &symbols = symbol_table();
+    const QStringList &symbol_keys = symbol_texts();
+    const ShopItems &shop_items = shop_table();
+    // The outcome of the current spin.
     Grid grid_results = empty_grid();
     std::array<bool, rules::kColumns> is_spinning{};
     std::array<QTimer *, rules::kColumns> timers{};
@@ -171,6 +172,8 @@ private:
     std::vector<LaterScreen> waiting_screens;
     bool attaching_scheduled = false;
     void schedule_column_stop(int col_index);
+    // A spin runs while any column still turns.
+    bool any_column_turning() const;
     // Called before Spin is greyed out. Qt would hand a focused Spin's focus on to タイトルへ戻る, where the
     // next Space would ask to leave the game; the focus waits on the game screen itself instead, and comes
     // back to Spin when Spin is enabled again.
