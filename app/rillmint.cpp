@@ -1,3 +1,4 @@
+// The main window: construction, the screen stack and its switching, the key and close events.
 #include "app/rillmint.h"
 
 #include "achievements/achievement_manager.h"
