@@ -29,8 +29,8 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
     prefer_mpg123_decoder();
     // Before any screen is built: Qt keeps the first accessibility answer for each widget.
     install_game_accessibility();
-    // Reading the system's list of fonts takes 10 ms or more, and the title screen's large pictures take
-    // as long to decode: the start-up worker does it while the rest of the window is built.
+    // Reading the system's list of fonts and decoding the title screen's large pictures would each hold up
+    // the window's first paint: the start-up worker does them while the rest of the window is built.
     start_up_in_background([] { QFontDatabase::families(); });
     TitleScreenWidget::preload_pictures();
     setWindowTitle(QStringLiteral("Rillmint(リルミント)"));
