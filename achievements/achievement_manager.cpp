@@ -2,6 +2,7 @@
 
 #include "achievements/json_numbers.h"
 #include "achievements/save_writer.h"
+#include "game/symbols.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,6 +17,16 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr int kMaxNesting = 64;
+
+// The achievements that count one symbol's winnings.
+struct SymbolAchievement {
+    Symbol symbol;
+    const char *key;
+};
+constexpr SymbolAchievement kSymbolAchievements[] = {
+    {kNoteSymbol, "music_user"},
+    {kSevenSymbol, "seven_user"},
+};
 
 json entry(const char *name, const char *desc, const char *image) {
     json e = json::object();
@@ -130,8 +141,8 @@ json AchievementManager::define_stats() {
     json record = json::object();
     record["total_spins"] = 0;
     json amounts = json::object();
-    for (const char *symbol : {"７", "♥", "★", "●", "♪"}) {
-        amounts[symbol] = 0;
+    for (const SymbolEntry &symbol : symbol_table()) {
+        amounts[utf8(symbol.text)] = 0;
     }
     record["earned_zol_by_symbol"] = amounts;
     record["sprouting_life_purchases"] = 0;
@@ -184,10 +195,10 @@ void AchievementManager::add_symbol_zol(const QString &symbol, long long zol_amo
         return;
     }
     json_numbers::add(amounts[text], zol_amount);
-    if (text == "♪") {
-        add_progress(QStringLiteral("music_user"), zol_amount);
-    } else if (text == "７") {
-        add_progress(QStringLiteral("seven_user"), zol_amount);
+    for (const SymbolAchievement &counted : kSymbolAchievements) {
+        if (symbol == symbol_text(counted.symbol)) {
+            add_progress(QLatin1String(counted.key), zol_amount);
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+// The main window: construction, the screen stack and its switching, the key and close events.
 #include "app/rillmint.h"
 
 #include "achievements/achievement_manager.h"
@@ -28,17 +29,12 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
     prefer_mpg123_decoder();
     // Before any screen is built: Qt keeps the first accessibility answer for each widget.
     install_game_accessibility();
-    // Reading the system's list of fonts takes 10 ms or more, and the title screen's large pictures take
-    // as long to decode: the start-up worker does it while the rest of the window is built.
+    // Reading the system's list of fonts and decoding the title screen's large pictures would each hold up
+    // the window's first paint: the start-up worker does them while the rest of the window is built.
     start_up_in_background([] { QFontDatabase::families(); });
     TitleScreenWidget::preload_pictures();
     setWindowTitle(QStringLiteral("Rillmint(リルミント)"));
     setGeometry(layout::kWindowX, layout::kWindowY, layout::kWindowWidth, layout::kWindowHeight);
-
-    initial_money = rules::kInitialMoney;
-    initial_tickets = rules::kInitialTickets;
-    initial_quota = rules::kInitialQuota;
-    initial_deadline = rules::kInitialDeadline;
 
     achievement_manager = new AchievementManager(QStringLiteral("achievements.json"), this);
     connect(achievement_manager, &AchievementManager::achievementUnlocked, this,
@@ -46,10 +42,6 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
 
     setup_game_variables();
     setup_audio();
-
-    symbols.assign(symbol_table().begin(), symbol_table().end());
-    symbol_keys = symbol_texts();
-    shop_items = shop_table();
 
     stacked_widget = new QStackedWidget(this);
     setCentralWidget(stacked_widget);

@@ -11,14 +11,12 @@
 
 namespace rillmint {
 
-namespace {
-bool any_turning(const std::array<bool, rules::kColumns> &flags) {
-    return std::any_of(flags.begin(), flags.end(), [](bool turning) { return turning; });
+bool Rillmint::any_column_turning() const {
+    return std::any_of(is_spinning.begin(), is_spinning.end(), [](bool turning) { return turning; });
 }
-} // namespace
 
 void Rillmint::start_spin() {
-    if (any_turning(is_spinning)) {
+    if (any_column_turning()) {
         return;
     }
     if (money < spin_cost) {
@@ -74,7 +72,7 @@ void Rillmint::stop_column(int col_index) {
         grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(col_index)]->setText(
             symbol_text(grid_results[static_cast<std::size_t>(row)][static_cast<std::size_t>(col_index)]));
     }
-    if (!any_turning(is_spinning)) {
+    if (!any_column_turning()) {
         check_win();
     }
 }

@@ -13,11 +13,14 @@ const std::array<SymbolEntry, kSymbolCount> &symbol_table() {
     return table;
 }
 
-QStringList symbol_texts() {
-    QStringList texts;
-    for (const SymbolEntry &entry : symbol_table()) {
-        texts.append(entry.text);
-    }
+const QStringList &symbol_texts() {
+    static const QStringList texts = [] {
+        QStringList list;
+        for (const SymbolEntry &entry : symbol_table()) {
+            list.append(entry.text);
+        }
+        return list;
+    }();
     return texts;
 }
 

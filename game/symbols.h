@@ -20,9 +20,14 @@ struct SymbolEntry {
     int value;
 };
 
-// "７" 7, "♥" 3, "★" 3, "●" 2, "♪" 1, in this order.
+// "７" 7, "♥" 3, "★" 3, "●" 2, "♪" 1, in this order: the one table of the symbols, which the rules, the
+// window's `symbols` and `symbol_keys` and the achievement statistics all read.
 const std::array<SymbolEntry, kSymbolCount> &symbol_table();
-QStringList symbol_texts();
+// The symbols' texts in table order, made once from the table.
+const QStringList &symbol_texts();
+// The two symbols whose winnings the achievements count ("７" and "♪").
+inline constexpr Symbol kSevenSymbol = 0;
+inline constexpr Symbol kNoteSymbol = 4;
 QString symbol_text(Symbol symbol);
 Symbol symbol_from_text(const QString &text);
 int symbol_value(Symbol symbol);

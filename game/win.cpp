@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <algorithm>
-
 namespace rillmint {
 
 void Rillmint::check_win() {
@@ -47,7 +45,7 @@ void Rillmint::check_win() {
         achieve_quota();
     } else if (deadline_passed(*this)) {
         game_over(QStringLiteral("期限までにノルマを達成できませんでした。"));
-    } else if (std::none_of(is_spinning.begin(), is_spinning.end(), [](bool turning) { return turning; })) {
+    } else if (!any_column_turning()) {
         spin_button->setEnabled(true);
     }
 }

@@ -1,3 +1,4 @@
+// The game screen: its layout, the slot panel with the reels and their styles, and Spin from the keyboard.
 #include "app/rillmint.h"
 #include "screens/reel_grid.h"
 #include "screens/steady_line_label.h"

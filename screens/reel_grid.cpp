@@ -79,9 +79,8 @@ void ReelCell::changeEvent(QEvent *event) {
 
 void ReelCell::paintEvent(QPaintEvent *) {
     // The turning reels repaint every cell twenty times a second, but a cell only ever shows one of five
-    // symbols in one of two styles: each look is drawn once per size and then copied. Drawn afresh with
-    // the grid behind it, a frame of the turning reels took 1.5 ms, and a symbol over 64 px went through
-    // its outline every time.
+    // symbols in one of two styles: each look is drawn once per size and then copied. Drawn afresh, every
+    // frame would repaint the grid behind the cells and trace each large symbol's outline again.
     const qreal ratio = devicePixelRatioF();
     const QWidget *behind = parentWidget();
     const QColor behind_colour =
@@ -104,7 +103,7 @@ void ReelCell::paintEvent(QPaintEvent *) {
 
 const QPixmap &ReelCell::look_for(const QString &symbol) {
     // The cell keeps the few looks that it shows at hand: building the shared cache's key and looking it
-    // up took a fifth of a frame. The pixmaps are shared with the cache, not copies.
+    // up on every repaint would weigh on each frame. The pixmaps are shared with the cache, not copies.
     for (const auto &[shown, look] : looks_) {
         if (shown == symbol) {
             return look;

@@ -1,6 +1,6 @@
 // The headless simulator runs the game's own rules: its numbers must agree with the rules' exact odds.
 #include "game/evaluation.h"
-#include "game/simulation.h"
+#include "tools/sim/simulation.h"
 
 #include <QTest>
 

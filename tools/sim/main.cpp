@@ -1,7 +1,7 @@
 // rillmint-sim: plays whole normal-mode games headless with the game's own rules, per strategy, and reports
 // the odds. Runs repeat exactly for the same seed.
 #include "game/evaluation.h"
-#include "game/simulation.h"
+#include "tools/sim/simulation.h"
 
 #include <QCommandLineParser>
 #include <QFile>

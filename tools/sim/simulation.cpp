@@ -1,4 +1,4 @@
-#include "game/simulation.h"
+#include "tools/sim/simulation.h"
 
 #include "game/effects.h"
 #include "game/evaluation.h"
