@@ -23,8 +23,8 @@ void Rillmint::setup_audio() {
     bgm_audio_output = new QAudioOutput(this);
     bgm_player->setAudioOutput(bgm_audio_output);
 
-    // The effects get a low-latency path of their own: a media player that has sat idle for a few seconds
-    // starts late or not at all. Each is decoded, and its stream opened, once the title screen is drawn.
+    // The effects get a low-latency path of their own: a media player that has sat idle starts late or
+    // not at all. Each is decoded, and its stream opened, once the title screen is drawn.
     se_output = new SoundEffectOutput(this);
     // The music's sink fails when the sound server goes; the effects' link is what sees it come back.
     connect(se_output, &SoundEffectOutput::serverReturned, bgm_player,

@@ -29,7 +29,7 @@ MusicPlayer::MusicPlayer(QObject *parent) : QObject(parent) {
     gst_object_ref_sink(playbin_);
     g_object_set(playbin_, "flags", kPlaybinAudio | kPlaybinSoftVolume, nullptr);
     // The sound server's sink itself: behind playbin's automatic choice of sink, a new track after a
-    // change was heard half a second to a second and a half late.
+    // change was heard late.
     // It names no device, so it follows the server's default output, and the server moves it to the new
     // default when its device is removed.
     if (GstElement *sink = gst_element_factory_make("pulsesink", "music output")) {
@@ -38,7 +38,7 @@ MusicPlayer::MusicPlayer(QObject *parent) : QObject(parent) {
     }
     // A loop goes on inside the pipeline: the same file is queued as the next track before the current
     // one ends, and playbin joins the two without a gap. A seek back to the start would flush the sink
-    // (a gap of tens of milliseconds at every loop point) and wait for the window's thread.
+    // (a gap at every loop point) and wait for the window's thread.
     g_signal_connect(playbin_, "about-to-finish", G_CALLBACK(on_about_to_finish), this);
     // Timed by the system clock, which runs on through track changes, rather than by a new stream's clock.
     GstClock *clock = gst_system_clock_obtain();
