@@ -34,15 +34,22 @@ FOLLOW_WITHIN_S = 1.0
 IDLE_WAKEUPS_PER_S = 60
 LOOP_TONE_HZ = 441.0  # 100 samples a period: any gap or jump moves a zero crossing
 LOOP_TRACK_S = 2.0  # a whole number of periods: the file loops seamlessly
+LOOP_MARK_PERIODS = 5  # the file's first periods, quieter: where the loop points fall in a recording
+LOOP_MARK_LEVEL = 0.7
+LOOP_WINDOW_MS = 25.0  # around each loop point, where a jump or a gap would be the loop's
 EFFECT_TONE_HZ = 1000.0
 EFFECT_TONE_MS = 600
 EFFECT_LENGTH_SLACK_MS = 10.0
 DROPOUT_MS = 1.0
 
 
-def write_tone(path, frequency, milliseconds, amplitude=0.5):
+def write_tone(path, frequency, milliseconds, amplitude=0.5, marked_periods=0):
+    """A sine tone; with `marked_periods`, its first periods are quieter, so that each start of the file (a
+    loop point) can be found in a recording."""
     frames = RATE * milliseconds // 1000
-    data = array.array("h", (int(round(amplitude * 32767 * math.sin(2 * math.pi * frequency * i / RATE)))
+    marked = int(round(marked_periods * RATE / frequency))
+    data = array.array("h", (int(round((LOOP_MARK_LEVEL if i < marked else 1.0) * amplitude * 32767
+                                       * math.sin(2 * math.pi * frequency * i / RATE)))
                              for i in range(frames)))
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
@@ -300,8 +307,10 @@ def device(trip):
 
 # -- loop ------------------------------------------------------------------------------------------------------
 def loop_faults(recording, what):
-    """The recording of a steady tone: the worst misplaced zero crossing (a jump or a gap) and the longest
-    quiet stretch, in milliseconds."""
+    """The recording of a steady tone whose file starts with a few quieter periods: the loop points (where
+    those periods come round again), the worst misplaced zero crossing around them (a jump or a gap), in
+    milliseconds, and the longest quiet stretch anywhere. Only crossings near a loop point count: a busy
+    machine may delay the whole stream elsewhere, which is no loop's doing."""
     samples = recording.samples
     period = RATE / LOOP_TONE_HZ
     crossings = []
@@ -311,18 +320,25 @@ def loop_faults(recording, what):
             crossings.append(index - 1 + fraction)
     if len(crossings) < 10:
         raise JourneyFailure(f"{what}: the track is not heard")
+    # Each period's loudness; a loop point is where the quieter periods begin.
+    peaks = [max(abs(samples[i]) for i in range(int(a), int(b))) for a, b in zip(crossings, crossings[1:])]
+    loud = sorted(peaks)[len(peaks) // 2]
+    quiet = [peak < loud * (1 + LOOP_MARK_LEVEL) / 2 for peak in peaks]
+    loop_points = [crossings[i] for i in range(1, len(quiet)) if quiet[i] and not quiet[i - 1]]
+    window = LOOP_WINDOW_MS / 1000 * RATE
     # Leave out the first and last periods (the recording's own start and end).
-    misplaced = [(abs(b - a - period), b) for a, b in zip(crossings[1:-2], crossings[2:-1])]
-    worst, where = max(misplaced)
-    worst = worst / RATE * 1000
+    misplaced = [(abs(b - a - period), b) for a, b in zip(crossings[1:-2], crossings[2:-1])
+                 if any(abs(b - point) <= window for point in loop_points)]
+    worst, where = max(misplaced, default=(0.0, 0.0))
     gaps = quiet_runs(samples, int(crossings[1]), int(crossings[-2]), 0.02, int(0.001 * RATE))
     longest = max((length for _, length in gaps), default=0) / RATE * 1000
-    return worst, longest, where / RATE
+    return [point / RATE for point in loop_points], worst / RATE * 1000, longest, where / RATE
 
 
 def loop(trip):
-    tracks = {"294_long_BPM88.mp3": lambda path: write_tone(path, LOOP_TONE_HZ, int(LOOP_TRACK_S * 1000)),
-              "441_long_BPM100.mp3": lambda path: write_tone(path, LOOP_TONE_HZ, int(LOOP_TRACK_S * 1000))}
+    def marked_tone(path):
+        write_tone(path, LOOP_TONE_HZ, int(LOOP_TRACK_S * 1000), marked_periods=LOOP_MARK_PERIODS)
+    tracks = {"294_long_BPM88.mp3": marked_tone, "441_long_BPM100.mp3": marked_tone}
     work = work_dir_with(trip.source, tracks)
     game = trip.start_game(work_dir=work, walk=False)
     game.own_work_dir = True
@@ -331,14 +347,19 @@ def loop(trip):
         if what == "the game track":
             game.press("ゲーム開始")
             game.wait_for_screen("game")
-        time.sleep(0.5)
+        # The first seconds after start-up are the game's busiest: the title is heard after them.
+        time.sleep(4.0 if what == "the title track" else 0.5)
         # Three loop points.
         recording = trip.desktop.recorder()
         time.sleep(3 * LOOP_TRACK_S + 0.3)
-        worst, longest, where = loop_faults(recording.stop(), what)
-        journey.log(f"{what}: worst misplaced zero crossing {worst:.2f} ms ({where:.2f} s into the recording), "
-                    f"longest silence {longest:.2f} ms over three loop points")
-        if worst > 0.1 or longest > 0:
+        points, worst, longest, where = loop_faults(recording.stop(), what)
+        journey.log(f"{what}: loop points at " + ", ".join(f"{point:.3f} s" for point in points)
+                    + f"; worst misplaced zero crossing near them {worst:.2f} ms ({where:.2f} s into the "
+                    f"recording), longest silence {longest:.2f} ms")
+        if len(points) < 2:
+            faults.append(f"{what}: its loop points are not heard ({len(points)} found in "
+                          f"{3 * LOOP_TRACK_S + 0.3:.1f} s)")
+        elif worst > 0.1 or longest > 0:
             faults.append(f"{what} jumps or falls silent at its loop point (a crossing {worst:.2f} ms off, "
                           f"{longest:.2f} ms of silence)")
     if faults:
