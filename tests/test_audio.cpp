@@ -372,7 +372,8 @@ private Q_SLOTS:
     }
 
     void closing_waits_only_a_moment_for_an_effects_thread_stuck_in_the_sound_server() {
-        // Qt's PulseAudio sink can wait for ever for a stream to open; the stand-in waits until released.
+        // A task stuck on the effects' thread (a sound server that hangs) holds it; the stand-in waits until
+        // released.
         auto stuck = std::make_shared<QSemaphore>();
         auto *output = new SoundEffectOutput;
         output->open_stream(1.0f);
