@@ -3,6 +3,7 @@
 #include "achievements/achievement_manager.h"
 #include "achievements/json_numbers.h"
 #include "app/rillmint.h"
+#include "screens/picture_loader.h"
 
 #include <QApplication>
 #include <QFont>
@@ -39,14 +40,15 @@ QFont arial(int point_size, bool bold = false) {
 void show_picture(QLabel *cell, const json &entry, bool unlocked) {
     QPixmap picture;
     if (unlocked) {
-        picture.load(QStringLiteral("images/achievements/") + AchievementManager::text_field(entry, "image"));
+        picture = pictures::for_label(QStringLiteral("images/achievements/") +
+                                          AchievementManager::text_field(entry, "image"),
+                                      QSize(kPictureCellPx, kPictureCellPx), cell->devicePixelRatioF());
     }
     if (picture.isNull()) {
         cell->setFont(arial(kFallbackPointSize));
         cell->setText(unlocked ? QStringLiteral("🏆") : QStringLiteral("🔒"));
     } else {
-        cell->setPixmap(
-            picture.scaled(kPictureCellPx, kPictureCellPx, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        cell->setPixmap(picture);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -32,7 +33,8 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
     // Reading the system's list of fonts and decoding the title screen's large pictures would each hold up
     // the window's first paint: the start-up worker does them while the rest of the window is built.
     start_up_in_background([] { QFontDatabase::families(); });
-    TitleScreenWidget::preload_pictures();
+    TitleScreenWidget::preload_pictures(QSize(layout::kWindowWidth, layout::kWindowHeight),
+                                        screen()->devicePixelRatio());
     setWindowTitle(QStringLiteral("Rillmint(リルミント)"));
     setGeometry(layout::kWindowX, layout::kWindowY, layout::kWindowWidth, layout::kWindowHeight);
 
@@ -72,7 +74,7 @@ bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
         QTimer::singleShot(0, this, [this] {
             // Decoding the icon's four sizes would hold up the window's first paint.
             setWindowIcon(QIcon(QStringLiteral("images/Rillmintlogo.ico")));
-            credits_screen->preload_pictures();
+            credits_screen->preload_pictures(title_screen->size(), title_screen->devicePixelRatioF());
             load_sound_effects();
             attach_waiting_screens(std::nullopt);
         });

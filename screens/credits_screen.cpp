@@ -17,7 +17,7 @@
 namespace rillmint {
 
 namespace {
-const QString kBackgroundPath = QStringLiteral("images/Rillmint_end.png");
+const QString kBackgroundPath = QStringLiteral("images/Rillmint_end.jpg");
 const QString kTransparentStyle = QStringLiteral("background-color: transparent;");
 // Names the screen's class, so that it does not reach the back button, which keeps the window's button face.
 const QString kScreenStyle = QStringLiteral("rillmint--RollCreditsScreen { background-color: transparent; }");
@@ -72,21 +72,23 @@ QString RollCreditsScreen::credits_html() {
            closing_line(QStringLiteral("Thank you for playing!")) + breaks(14);
 }
 
-void RollCreditsScreen::preload_pictures() {
+void RollCreditsScreen::preload_pictures(QSize screen_size, qreal ratio) {
     if (!background_taken) {
-        pictures::preload(kBackgroundPath);
+        pictures::preload(kBackgroundPath, pictures::device_size(screen_size, ratio), Qt::IgnoreAspectRatio);
     }
 }
 
 void RollCreditsScreen::take_background() {
     if (!background_taken) {
-        _background_pixmap = pictures::take(kBackgroundPath);
+        _background_pixmap = QPixmap::fromImage(pictures::take(
+            kBackgroundPath, pictures::device_size(size(), devicePixelRatioF()), Qt::IgnoreAspectRatio));
+        background.decoded_from_file(_background_pixmap);
         background_taken = true;
     }
 }
 
 RollCreditsScreen::RollCreditsScreen(Rillmint *main_window_instance, QWidget *parent)
-    : QWidget(parent), main_window(main_window_instance) {
+    : QWidget(parent), main_window(main_window_instance), background(kBackgroundPath) {
     setStyleSheet(kScreenStyle);
 
     credits_label = new QLabel(this);
@@ -111,7 +113,7 @@ RollCreditsScreen::RollCreditsScreen(Rillmint *main_window_instance, QWidget *pa
 void RollCreditsScreen::paintEvent(QPaintEvent *event) {
     if (!_background_pixmap.isNull()) {
         QPainter painter(this);
-        painter.drawPixmap(rect(), _background_pixmap);
+        background.draw(painter, *this, _background_pixmap);
     }
     QWidget::paintEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/picture_loader.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -21,9 +23,10 @@ class RollCreditsScreen : public QWidget {
     Q_OBJECT
 
 public:
-    // Starts decoding the background ahead of the screen's first showing, which takes it. It is not
-    // needed for the title screen, so it waits until the title has been drawn.
-    void preload_pictures();
+    // Starts decoding the background ahead of the screen's first showing, which takes it, for a screen of
+    // that size and device pixel ratio. It is not needed for the title screen, so it waits until the title
+    // has been drawn.
+    void preload_pictures(QSize screen_size, qreal ratio);
 
     explicit RollCreditsScreen(Rillmint *main_window_instance, QWidget *parent = nullptr);
 
@@ -38,6 +41,8 @@ public:
     QLabel *credits_label = nullptr;
     QPropertyAnimation *scroll_animation = nullptr;
     QPushButton *back_button = nullptr;
+    // What the background is drawn from: the picture at the screen's size in device pixels.
+    pictures::Stretched background;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

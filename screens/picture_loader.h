@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 #include <functional>
+
+class QPainter;
+class QWidget;
 
 namespace rillmint {
 
@@ -11,17 +16,52 @@ namespace rillmint {
 // thread builds the window.
 void start_up_in_background(std::function<void()> task);
 
-// Decodes the large pictures on the start-up worker while the main window is being built, so that
-// start-up does not wait for them one after another.
+// Pictures are decoded at the size that the screen shows them in, counted in device pixels: a picture
+// shown 60 px wide on a screen of device pixel ratio 2 covers 120 pixels and is decoded to 120, and its
+// pixmap carries the ratio, so it is drawn one source pixel to one screen pixel. A file with fewer pixels
+// than needed is looked for in its larger form beside it, Qt's name@2x.png; JPEG files are decoded
+// straight to a reduced size, which is quicker than decoding them whole.
 namespace pictures {
 
-// Starts decoding the picture at `path`; with a `width` above 0 it is also scaled smoothly to that width,
-// keeping its aspect ratio.
-void preload(const QString &path, int width = 0);
+// The device pixels that `logical` covers at `ratio`.
+QSize device_size(QSize logical, qreal ratio);
 
-// The picture, from its preload when one was started (waiting for it if it is still running), otherwise
-// loaded now. A picture that cannot be loaded gives a null pixmap.
-QPixmap take(const QString &path, int width = 0);
+// Decodes the picture at `path` to fit `box` (device pixels) with `mode`, never beyond what its files
+// hold; an invalid `box` decodes the largest form whole. A picture that cannot be loaded gives a null
+// image.
+QImage decode(const QString &path, QSize box = QSize(), Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
+
+// Starts decoding on the start-up worker, for the matching `take`.
+void preload(const QString &path, QSize box = QSize(), Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
+
+// The picture from its preload when one was started (waiting for it if it is still running, whatever
+// box it was started for), otherwise decoded now.
+QImage take(const QString &path, QSize box = QSize(), Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
+
+// A pixmap for a label that shows the picture within `logical_box` on a screen of `ratio`: decoded to the
+// pixels that it covers there, with that ratio. Null when the picture cannot be loaded.
+QPixmap for_label(const QString &path, QSize logical_box, qreal ratio);
+
+// A picture stretched over a whole widget. What is drawn is the picture at the widget's size in device
+// pixels, scaled down smoothly once per size and kept. When the widget needs more pixels than were decoded
+// from the file (a larger or maximised window), the file is decoded again, whole.
+class Stretched {
+public:
+    explicit Stretched(QString path) : path_(std::move(path)) {}
+
+    // `decoded` was decoded from the file, perhaps reduced.
+    void decoded_from_file(const QPixmap &decoded) { file_key_ = decoded.cacheKey(); }
+    // Draws `decoded` over `widget` (which must be painting).
+    void draw(QPainter &painter, const QWidget &widget, QPixmap &decoded);
+    // The pixmap last drawn, with its device pixel ratio.
+    const QPixmap &shown() const { return shown_; }
+
+private:
+    QString path_;
+    QPixmap shown_;
+    qint64 shown_source_ = 0;
+    qint64 file_key_ = 0; // the decoded picture, while the file may hold more of it
+};
 
 } // namespace pictures
 

@@ -1,6 +1,7 @@
 #include "screens/shop_item_widget.h"
 
 #include "screens/game_accessibility.h"
+#include "screens/picture_loader.h"
 #include "screens/single_colour_label.h"
 
 #include <QAccessible>
@@ -33,13 +34,13 @@ ShopItemWidget::ShopItemWidget(const QString &item_name, const ShopItem &item_da
     tile_layout->setSpacing(2);
 
     image_label = new SingleColourLabel(this);
-    const QPixmap picture(QStringLiteral("images/%1.png").arg(item_name));
+    const QPixmap picture = pictures::for_label(QStringLiteral("images/%1.png").arg(item_name),
+                                                QSize(kPicturePx, kPicturePx), devicePixelRatioF());
     if (picture.isNull()) {
         image_label->setText(QStringLiteral("❓"));
         image_label->setStyleSheet(shop_styles::kMissingPicture);
     } else {
-        image_label->setPixmap(
-            picture.scaled(kPicturePx, kPicturePx, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        image_label->setPixmap(picture);
     }
     image_label->setAlignment(Qt::AlignCenter);
     tile_layout->addWidget(image_label);

@@ -14,7 +14,7 @@
 namespace rillmint {
 
 namespace {
-const QString kBackgroundPath = QStringLiteral("images/Rillmint_title_image.png");
+const QString kBackgroundPath = QStringLiteral("images/Rillmint_title_image.jpg");
 const QString kLogoPath = QStringLiteral("images/REZavod_title.png");
 constexpr int kLogoWidthPx = 800;
 constexpr int kLayoutSpacingPx = 20;
@@ -42,21 +42,29 @@ QString percent_text(int value) {
 }
 } // namespace
 
-void TitleScreenWidget::preload_pictures() {
-    pictures::preload(kBackgroundPath);
-    pictures::preload(kLogoPath, kLogoWidthPx);
+void TitleScreenWidget::preload_pictures(QSize screen_size, qreal ratio) {
+    pictures::preload(kBackgroundPath, pictures::device_size(screen_size, ratio), Qt::IgnoreAspectRatio);
+    pictures::preload(kLogoPath, pictures::device_size(logo_box(), ratio));
+}
+
+QSize TitleScreenWidget::logo_box() {
+    // As wide as the logo is shown, whatever its height.
+    return QSize(kLogoWidthPx, QWIDGETSIZE_MAX);
 }
 
 TitleScreenWidget::TitleScreenWidget(Rillmint *main_window_instance, QWidget *parent)
-    : QWidget(parent), main_window(main_window_instance) {
-    _background_pixmap = pictures::take(kBackgroundPath);
+    : QWidget(parent), main_window(main_window_instance), background(kBackgroundPath) {
+    const qreal ratio = devicePixelRatioF();
+    _background_pixmap = QPixmap::fromImage(pictures::take(
+        kBackgroundPath, pictures::device_size(main_window->size(), ratio), Qt::IgnoreAspectRatio));
+    background.decoded_from_file(_background_pixmap);
 
     auto *layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignCenter);
     layout->setSpacing(kLayoutSpacingPx);
 
     auto *logo_label = new QLabel(this);
-    const QPixmap logo = pictures::take(kLogoPath, kLogoWidthPx);
+    const QPixmap logo = pictures::for_label(kLogoPath, logo_box(), ratio);
     if (!logo.isNull()) {
         logo_label->setPixmap(logo);
         logo_label->setStyleSheet(kLogoPictureStyle);
@@ -122,17 +130,7 @@ TitleScreenWidget::TitleScreenWidget(Rillmint *main_window_instance, QWidget *pa
 void TitleScreenWidget::paintEvent(QPaintEvent *event) {
     if (!_background_pixmap.isNull()) {
         QPainter painter(this);
-        if (_background_pixmap.size() == size()) {
-            painter.drawPixmap(0, 0, _background_pixmap);
-        } else {
-            if (scaled_background.size() != size() ||
-                scaled_background_source != _background_pixmap.cacheKey()) {
-                scaled_background =
-                    _background_pixmap.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                scaled_background_source = _background_pixmap.cacheKey();
-            }
-            painter.drawPixmap(0, 0, scaled_background);
-        }
+        background.draw(painter, *this, _background_pixmap);
     }
     QWidget::paintEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/picture_loader.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -16,8 +18,11 @@ class TitleScreenWidget : public QWidget {
     Q_OBJECT
 
 public:
-    // Starts decoding the screen\'s large pictures ahead of its construction.
-    static void preload_pictures();
+    // Starts decoding the screen's large pictures ahead of its construction, for a screen of that size and
+    // device pixel ratio.
+    static void preload_pictures(QSize screen_size, qreal ratio);
+    // The room that the logo is fitted in, in logical pixels.
+    static QSize logo_box();
 
     explicit TitleScreenWidget(Rillmint *main_window_instance, QWidget *parent = nullptr);
 
@@ -27,15 +32,11 @@ public:
     QLabel *bgm_volume_value_label = nullptr;
     QSlider *se_volume_slider = nullptr;
     QLabel *se_volume_value_label = nullptr;
+    // What the background is drawn from: the picture at the screen's size in device pixels.
+    pictures::Stretched background;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    // The background smoothly scaled to the screen's size, made when the size differs from the picture's
-    // own and kept until the size changes, so repaints only copy it.
-    QPixmap scaled_background;
-    qint64 scaled_background_source = 0; // the cache key of the picture it was scaled from
 };
 
 } // namespace rillmint

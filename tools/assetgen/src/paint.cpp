@@ -241,6 +241,20 @@ static void writeFile(const QString &path, const QByteArray &bytes) {
 
 void savePng(const QImage &img, const QString &path, bool opaque) { writeFile(path, pngBytes(img, opaque)); }
 
+void saveJpeg(const QImage &img, const QString &path) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(92);
+    writer.setOptimizedWrite(true); // smaller, decodes as fast; not progressive, which decodes slower
+    if (!writer.write(img.convertToFormat(QImage::Format_RGB32))) {
+        std::fprintf(stderr, "cannot encode %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    writeFile(path, bytes);
+}
+
 static void putBig32(QByteArray &b, quint32 v) {
     for (int shift = 24; shift >= 0; shift -= 8)
         b.append(char((v >> shift) & 0xff));

@@ -84,6 +84,9 @@ void composite(QImage &dst, const QImage &layer, QPainter::CompositionMode mode 
 void savePng(const QImage &img, const QString &path, bool opaque = false);
 // A PNG that decodes faster, for the pictures that the game needs before its window is first drawn.
 void saveQuickPng(const QImage &img, const QString &path, bool opaque = false);
+// An opaque picture as a JPEG (quality 92): the game decodes it straight to a half or a quarter of its
+// size when the screen needs no more, which is quicker than decoding a PNG of that smaller size.
+void saveJpeg(const QImage &img, const QString &path);
 // Writes a Windows icon holding the given images as embedded PNG data.
 void saveIco(const std::vector<QImage> &images, const QString &path);
 

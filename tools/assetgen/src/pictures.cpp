@@ -84,9 +84,15 @@ void glint(QPainter &p, QPointF c, qreal r, const QColor &color) {
     p.fillPath(sparkle(c, r * 0.45, 0.2).translated(0, 0), withAlpha(QColor(255, 255, 255), 255));
 }
 
-QImage titleBackground() {
+// A picture of W × H units painted k pixels to the unit.
+QImage sized(int W, int H, qreal k) {
+    return QImage(qRound(W * k), qRound(H * k), QImage::Format_ARGB32_Premultiplied);
+}
+
+// Painted `k` pixels to each of its 1920 × 1200 units: the same picture at any resolution.
+QImage titleBackground(qreal k) {
     const int W = 1920, H = 1200;
-    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+    QImage img = sized(W, H, k);
     {
         QPainter p(&img);
         QLinearGradient sky(0, 0, 0, H);
@@ -96,17 +102,19 @@ QImage titleBackground() {
         sky.setColorAt(0.76, QColor(0x0f, 0x4a, 0x48));
         sky.setColorAt(0.88, QColor(0x08, 0x26, 0x2a));
         sky.setColorAt(1.00, QColor(0x03, 0x10, 0x14));
-        p.fillRect(img.rect(), sky);
+        p.scale(k, k);
+        p.fillRect(QRectF(0, 0, W, H), sky);
     }
     // Warm glow behind the casino floor, a mint one above it.
-    lightBand(img, H * 0.74, H * 0.16, QColor(0xd9, 0xa4, 0x2a, 70), 0.75);
-    lightBand(img, H * 0.62, H * 0.22, QColor(0x2e, 0xd8, 0xa8, 38), 0.6);
+    lightBand(img, H * 0.74 * k, H * 0.16 * k, QColor(0xd9, 0xa4, 0x2a, 70), 0.75);
+    lightBand(img, H * 0.62 * k, H * 0.22 * k, QColor(0x2e, 0xd8, 0xa8, 38), 0.6);
 
     // Light rays from above the top edge.
     {
-        QImage rays = canvas(W, H);
+        QImage rays = canvas(img.width(), img.height());
         QPainter p(&rays);
         setup(p);
+        p.scale(k, k);
         const QPointF o(W * 0.5, -H * 0.35);
         Rng rng(0x7123);
         const int n = 17;
@@ -127,15 +135,16 @@ QImage titleBackground() {
             p.fillPath(wedge, g);
         }
         p.end();
-        blur(rays, 14);
+        blur(rays, qRound(14 * k));
         composite(img, rays, QPainter::CompositionMode_Plus);
     }
 
     // The "rill": a braid of thin flowing streams of light across the lower half.
     {
-        QImage lines = canvas(W, H);
+        QImage lines = canvas(img.width(), img.height());
         QPainter p(&lines);
         setup(p);
+        p.scale(k, k);
         Rng rng(0x5712);
         const double terms[3][3] = {{34, 1.0, 0.3}, {18, 2.3, 1.7}, {7, 5.1, 0.9}};
         for (int i = 0; i < 46; ++i) {
@@ -147,7 +156,7 @@ QImage titleBackground() {
         }
         p.end();
         QImage glow = lines;
-        blur(glow, 12);
+        blur(glow, qRound(12 * k));
         composite(img, glow, QPainter::CompositionMode_Plus, 1.0);
         composite(img, glow, QPainter::CompositionMode_Plus, 0.8);
         composite(img, lines, QPainter::CompositionMode_Plus);
@@ -155,11 +164,13 @@ QImage titleBackground() {
 
     // Silhouettes of a row of slot cabinets on the casino floor.
     {
-        QImage floor = canvas(W, H);
-        QImage lights = canvas(W, H);
+        QImage floor = canvas(img.width(), img.height());
+        QImage lights = canvas(img.width(), img.height());
         QPainter p(&floor), q(&lights);
         setup(p);
+        p.scale(k, k);
         setup(q);
+        q.scale(k, k);
         Rng rng(0xCAB1);
         qreal x = -60;
         const QColor marquee[] = {QColor(0xe7, 0x4c, 0x3c), QColor(0xf1, 0xc4, 0x0f), QColor(0x2e, 0xcc, 0x71),
@@ -202,7 +213,7 @@ QImage titleBackground() {
         p.end();
         q.end();
         QImage halo = lights;
-        blur(halo, 16);
+        blur(halo, qRound(16 * k));
         composite(img, floor, QPainter::CompositionMode_SourceOver, 0.85);
         composite(img, halo, QPainter::CompositionMode_Plus);
         composite(img, lights, QPainter::CompositionMode_Plus, 0.7);
@@ -210,9 +221,10 @@ QImage titleBackground() {
 
     // Bokeh lights and sparkles.
     {
-        QImage dots = canvas(W, H);
+        QImage dots = canvas(img.width(), img.height());
         QPainter p(&dots);
         setup(p);
+        p.scale(k, k);
         p.setCompositionMode(QPainter::CompositionMode_Plus);
         Rng rng(0xB0E7);
         const QColor colors[] = {QColor(0xf6, 0xd3, 0x65), QColor(0x7c, 0xf2, 0xd0), QColor(0xff, 0xf4, 0xdc),
@@ -225,11 +237,12 @@ QImage titleBackground() {
             bokeh(p, QPointF(xx, y), r, colors[ci], int(rng.range(24, 70)));
         }
         p.end();
-        blur(dots, 2);
+        blur(dots, qRound(2 * k));
         composite(img, dots, QPainter::CompositionMode_Plus);
 
         QPainter s(&img);
         setup(s);
+        s.scale(k, k);
         s.setCompositionMode(QPainter::CompositionMode_Plus);
         for (int i = 0; i < 34; ++i) {
             const QPointF c(rng.range(30, W - 30), rng.range(H * 0.04, H * 0.72));
@@ -240,9 +253,10 @@ QImage titleBackground() {
     return img;
 }
 
-QImage endBackground() {
+// Painted `k` pixels to each of its 1920 × 1200 units.
+QImage endBackground(qreal k) {
     const int W = 1920, H = 1200;
-    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+    QImage img = sized(W, H, k);
     {
         QPainter p(&img);
         QLinearGradient sky(0, 0, 0, H);
@@ -250,12 +264,14 @@ QImage endBackground() {
         sky.setColorAt(0.45, QColor(0x0b, 0x17, 0x28));
         sky.setColorAt(0.70, QColor(0x10, 0x26, 0x36));
         sky.setColorAt(1.00, QColor(0x07, 0x12, 0x1a));
-        p.fillRect(img.rect(), sky);
+        p.scale(k, k);
+        p.fillRect(QRectF(0, 0, W, H), sky);
     }
     // Stars.
     {
         QPainter p(&img);
         setup(p);
+        p.scale(k, k);
         Rng rng(0x57A2);
         p.setPen(Qt::NoPen);
         for (int i = 0; i < 520; ++i) {
@@ -269,23 +285,25 @@ QImage endBackground() {
     }
     // Aurora: wide blurred ribbons of mint and teal.
     {
-        QImage aur = canvas(W, H);
+        QImage aur = canvas(img.width(), img.height());
         QPainter p(&aur);
         setup(p);
+        p.scale(k, k);
         const double t1[3][3] = {{70, 0.7, 0.2}, {30, 1.6, 2.0}, {12, 3.1, 0.4}};
         const double t2[3][3] = {{55, 0.9, 1.9}, {26, 1.9, 0.6}, {10, 3.7, 2.2}};
         p.strokePath(wave(W, H * 0.22, t1, 3, 0), QPen(QColor(0x3e, 0xe8, 0xb5, 48), 120, Qt::SolidLine, Qt::RoundCap));
         p.strokePath(wave(W, H * 0.30, t2, 3, 0.5), QPen(QColor(0x2a, 0x9d, 0xc8, 40), 90, Qt::SolidLine, Qt::RoundCap));
         p.strokePath(wave(W, H * 0.25, t1, 3, 1.2), QPen(QColor(0x9b, 0xf7, 0xc8, 26), 36, Qt::SolidLine, Qt::RoundCap));
         p.end();
-        blur(aur, 46);
+        blur(aur, qRound(46 * k));
         composite(img, aur, QPainter::CompositionMode_Plus);
     }
-    lightBand(img, H * 0.74, H * 0.1, QColor(0xd9, 0xa4, 0x2a, 30), 0.7);
+    lightBand(img, H * 0.74 * k, H * 0.1 * k, QColor(0xd9, 0xa4, 0x2a, 30), 0.7);
     // Hills in two layers, and a river of soft light winding towards the viewer.
     {
         QPainter p(&img);
         setup(p);
+        p.scale(k, k);
         const double far[3][3] = {{26, 1.2, 0.5}, {14, 2.9, 1.1}, {6, 6.3, 0.2}};
         QPainterPath back = wave(W, H * 0.74, far, 3, 0);
         back.lineTo(W + 40, H + 10);
@@ -304,21 +322,29 @@ QImage endBackground() {
         QLinearGradient rg(0, H * 0.77, 0, H);
         rg.setColorAt(0, QColor(0x9e, 0xe8, 0xd4, 120));
         rg.setColorAt(1, QColor(0x2c, 0x6e, 0x78, 90));
-        QImage glow = shapeGlow(img.size(), river, QColor(0x3e, 0xe8, 0xb5, 60), 30);
+        QImage glow = shapeGlow(img.size(), QTransform::fromScale(k, k).map(river), QColor(0x3e, 0xe8, 0xb5, 60),
+                                qRound(30 * k));
+        p.save();
+        p.resetTransform();
         p.drawImage(0, 0, glow);
+        p.restore();
         const double near[3][3] = {{20, 0.8, 2.5}, {12, 2.2, 0.3}, {5, 5.5, 1.4}};
         QPainterPath front = wave(W, H * 0.86, near, 3, 0);
         front.lineTo(W + 40, H + 10);
         front.lineTo(-40, H + 10);
         front.closeSubpath();
-        QImage water = canvas(W, H);
+        QImage water = canvas(img.width(), img.height());
         {
             QPainter q(&water);
             setup(q);
+            q.scale(k, k);
             q.fillPath(river, rg);
         }
-        blur(water, 3);
+        blur(water, qRound(3 * k));
+        p.save();
+        p.resetTransform();
         p.drawImage(0, 0, water);
+        p.restore();
         p.fillPath(front.subtracted(river), QColor(0x06, 0x10, 0x18));
     }
     vignette(img, 170);
@@ -696,12 +722,17 @@ QImage storedAt(const QImage &painted, int width, int height) {
 void makePictures(const QString &root) {
     const QString dir = root + "/images/";
     std::printf("pictures\n");
-    // Stored at the window's first size, so the title screen's first paint draws it as it is; the game
-    // scales it smoothly for other sizes.
-    saveQuickPng(storedAt(titleBackground(), 1100, 700), dir + "Rillmint_title_image.png", true);
-    // Shown 800 px wide whatever the window's size.
-    saveQuickPng(storedAt(titleLogo(), 800, 270), dir + "REZavod_title.png");
-    savePng(storedAt(endBackground(), 1600, 1000), dir + "Rillmint_end.png", true);
+    // The backgrounds are stretched over the whole window: 2560 × 1600 covers the first window (1100 × 700)
+    // at device pixel ratio 2 and a maximised window on a 1920 × 1080 screen or on a 2560 × 1600 screen at
+    // ratio 2. JPEG, so that the game decodes the title's straight to a reduced size on an ordinary screen,
+    // near the 1100 × 700 its first paint needs.
+    saveJpeg(titleBackground(4.0 / 3), dir + "Rillmint_title_image.jpg");
+    saveJpeg(endBackground(4.0 / 3), dir + "Rillmint_end.jpg");
+    // Shown 800 px wide whatever the window's size; the larger form (Qt's name@2x) for screens of device
+    // pixel ratio 2, so that an ordinary screen decodes no more than it shows.
+    const QImage logo = titleLogo();
+    saveQuickPng(storedAt(logo, 800, 270), dir + "REZavod_title.png");
+    saveQuickPng(logo, dir + "REZavod_title@2x.png");
     savePng(programLogo(), dir + "Rillmintlogo.png");
     saveIco({iconImage(16), iconImage(32), iconImage(48), iconImage(256)}, dir + "Rillmintlogo.ico");
     savePng(storedAt(nameplate(QStringLiteral("Mintreel Lab"), mintreelEmblem, QColor(0x3e, 0xe8, 0xb5)), 400, 240),
