@@ -1,6 +1,8 @@
 // Measures the game itself: start-up to the title screen's first paint, memory over many games and screen
 // visits, and the event loop's longest stall during real spins.
 //   bench_app startup     prints the time of the title screen's first paint and the peak memory then
+//   bench_app title       the same, then stays at the title 4 s with its track playing and prints the peak
+//                         memory again
 //   bench_app memory      plays 20 games of 50 spins with 100 visits to every screen; prints peak memory
 //   bench_app smoothness [large]
 //                         runs 50 real spins with a 5 ms probe timer; prints CPU per spin, every event
@@ -144,15 +146,21 @@ protected:
     }
 };
 
-int startup() {
+int startup(int stay_ms) {
     TerminationHandler::catch_signals();
     Rillmint window;
-    bench::FirstPaint paint(window.title_screen, [] {
+    bench::FirstPaint paint(window.title_screen, [stay_ms] {
         out << "painted_ns " << bench::realtime_ns() << "\ncpu_ms " << bench::cpu_ns() / 1e6
             << "\nmain_thread_cpu_ms " << bench::thread_cpu_ns() / 1e6 << "\npeak_rss_kib "
             << bench::peak_rss_kib() << "\n";
         out.flush();
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(stay_ms, qApp, [stay_ms] {
+            if (stay_ms > 0) {
+                out << "stayed_peak_rss_kib " << bench::peak_rss_kib() << "\n";
+                out.flush();
+            }
+            QCoreApplication::quit();
+        });
     });
     window.show();
     return QApplication::exec();
@@ -265,7 +273,10 @@ int run(int argc, char *argv[]) {
     HandlerTimingApplication app(argc, argv);
     const QString mode = app.arguments().value(1);
     if (mode == QLatin1String("startup")) {
-        return startup();
+        return startup(0);
+    }
+    if (mode == QLatin1String("title")) {
+        return startup(bench::kStayAtTitleMs);
     }
     if (mode == QLatin1String("memory")) {
         return memory();
@@ -273,7 +284,7 @@ int run(int argc, char *argv[]) {
     if (mode == QLatin1String("smoothness")) {
         return smoothness(app.arguments().value(2) == QLatin1String("large"));
     }
-    QTextStream(stderr) << "usage: bench_app startup|memory|smoothness [large]\n";
+    QTextStream(stderr) << "usage: bench_app startup|title|memory|smoothness [large]\n";
     return 2;
 }
 

@@ -14,6 +14,10 @@
 // Small measuring helpers shared by the game's and the baseline's benchmark programs.
 namespace bench {
 
+// How long both programs stay at their first screen before their memory is read a second time: long
+// enough for everything that the game does after its first paint (the later screens, the sound effects).
+constexpr int kStayAtTitleMs = 4000;
+
 inline long long realtime_ns() {
     return clock_ns(CLOCK_REALTIME);
 }

@@ -4,11 +4,15 @@
 # machine's own, CPU per spin, and spins per second through the headless rules.
 # Then the sound effects' latency from the request to the first audible sample, beside a minimal QSoundEffect
 # program, each on a PulseAudio server of its own with a null sink; last, the gap at the music's loop point.
-#   tools/bench.sh [RUNS] [PLAYS]   RUNS start-ups of each program (default 15), PLAYS effects (default 50)
+#   tools/bench.sh [RUNS] [PLAYS] [STAYS]
+#       RUNS start-ups of each program at each device pixel ratio (default 15), PLAYS effects (default 50),
+#       STAYS of 4 s at the title for the memory there (default 5)
+# With BENCH_ONLY_STARTUP=1 only the start-up and memory figures are measured.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-15}
 plays=${2:-50}
+memory_runs=${3:-5}
 "$root/tools/setup.sh"
 if ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "install ok installed"; then
     sudo_cmd=()
@@ -37,21 +41,34 @@ measure() {
     output=$("$@" 2>/dev/null)
     echo "$(( $(awk '/^painted_ns/ {print $2}' <<<"$output") - start )) $(awk '/^peak_rss_kib/ {print $2}' <<<"$output")"
 }
+# Peak memory after the program has stayed 4 s at its first screen with its music playing.
+stayed_peak() { "$@" 2>/dev/null | awk '/^stayed_peak_rss_kib/ {print $2}'; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-game_times=() base_times=() game_rss=() base_rss=()
-for _ in $(seq "$runs"); do
-    read -r t m < <(measure "$build/bench/bench_baseline" ZOLsBGM/294_long_BPM88.mp3); base_times+=("$t"); base_rss+=("$m")
-    read -r t m < <(measure "$build/bench/bench_app" startup); game_times+=("$t"); game_rss+=("$m")
+echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores, $runs start-ups of each program and $memory_runs stays at the title, at device pixel ratio 1 and 2"
+# At device pixel ratio 1 and 2 (QT_SCALE_FACTOR=2: a 2200 x 1400 window of device pixels), the two
+# programs in turn.
+for ratio in 1 2; do
+    game_times=() base_times=() game_rss=() base_rss=() game_stayed=() base_stayed=()
+    for _ in $(seq "$runs"); do
+        read -r t m < <(QT_SCALE_FACTOR=$ratio measure "$build/bench/bench_baseline" ZOLsBGM/294_long_BPM88.mp3); base_times+=("$t"); base_rss+=("$m")
+        read -r t m < <(QT_SCALE_FACTOR=$ratio measure "$build/bench/bench_app" startup); game_times+=("$t"); game_rss+=("$m")
+    done
+    for _ in $(seq "$memory_runs"); do
+        base_stayed+=("$(QT_SCALE_FACTOR=$ratio stayed_peak "$build/bench/bench_baseline" ZOLsBGM/294_long_BPM88.mp3 title)")
+        game_stayed+=("$(QT_SCALE_FACTOR=$ratio stayed_peak "$build/bench/bench_app" title)")
+    done
+    game_start=$(printf '%s\n' "${game_times[@]}" | median)
+    base_start=$(printf '%s\n' "${base_times[@]}" | median)
+    game_peak=$(printf '%s\n' "${game_rss[@]}" | median)
+    base_peak=$(printf '%s\n' "${base_rss[@]}" | median)
+    game_held=$(printf '%s\n' "${game_stayed[@]}" | median)
+    base_held=$(printf '%s\n' "${base_stayed[@]}" | median)
+    awk -v r="$ratio" -v g="$game_start" -v b="$base_start" 'BEGIN {printf "ratio %d: start-up to the title screen: %.0f ms (baseline %.0f ms): %.2f x\n", r, g/1e6, b/1e6, g/b}'
+    awk -v r="$ratio" -v g="$game_peak" -v b="$base_peak" 'BEGIN {printf "ratio %d: peak memory at the title'"'"'s first paint: %.1f MiB (baseline %.1f MiB): %.2f x\n", r, g/1024, b/1024, g/b}'
+    awk -v r="$ratio" -v g="$game_held" -v b="$base_held" 'BEGIN {printf "ratio %d: peak memory after 4 s at the title: %.1f MiB (baseline %.1f MiB): %.2f x\n", r, g/1024, b/1024, g/b}'
 done
-game_start=$(printf '%s\n' "${game_times[@]}" | median)
-base_start=$(printf '%s\n' "${base_times[@]}" | median)
-game_peak=$(printf '%s\n' "${game_rss[@]}" | median)
-base_peak=$(printf '%s\n' "${base_rss[@]}" | median)
-
-echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores, $runs start-ups of each program"
-awk -v g="$game_start" -v b="$base_start" 'BEGIN {printf "start-up to the title screen: %.0f ms (baseline %.0f ms): %.2f x\n", g/1e6, b/1e6, g/b}'
-awk -v g="$game_peak" -v b="$base_peak" 'BEGIN {printf "peak memory at the title: %.1f MiB (baseline %.1f MiB): %.2f x\n", g/1024, b/1024, g/b}'
+[ "${BENCH_ONLY_STARTUP:-0}" = 1 ] && exit 0
 "$build/bench/bench_app" memory 2>/dev/null | awk '/growth_percent/ {printf "memory growth from the first to the 20th game: %.1f %%\n", $2} /^game 20/ {printf "peak memory after 20 games and 100 visits to every screen: %.1f MiB\n", $4/1024}'
 # Smoothness. Each Qt program runs with a plain sleeping process beside it (bench_sleeper): the moments when
 # that one woke late too were the machine's, not the program's, so both the raw stalls and the program's
