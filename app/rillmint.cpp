@@ -74,7 +74,6 @@ bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
         QTimer::singleShot(0, this, [this] {
             // Decoding the icon's four sizes would hold up the window's first paint.
             setWindowIcon(QIcon(QStringLiteral("images/Rillmintlogo.ico")));
-            credits_screen->preload_pictures(title_screen->size(), title_screen->devicePixelRatioF());
             load_sound_effects();
             attach_waiting_screens(std::nullopt);
         });

@@ -72,13 +72,9 @@ QString RollCreditsScreen::credits_html() {
            closing_line(QStringLiteral("Thank you for playing!")) + breaks(14);
 }
 
-void RollCreditsScreen::preload_pictures(QSize screen_size, qreal ratio) {
-    if (!background_taken) {
-        pictures::preload(kBackgroundPath, pictures::device_size(screen_size, ratio), Qt::IgnoreAspectRatio);
-    }
-}
-
 void RollCreditsScreen::take_background() {
+    // Decoded when the roll is first shown, at the screen's size (a reduced JPEG decode, a few
+    // milliseconds), rather than held from the title on: at ratio 2 it is 12 MiB.
     if (!background_taken) {
         _background_pixmap = QPixmap::fromImage(pictures::take(
             kBackgroundPath, pictures::device_size(size(), devicePixelRatioF()), Qt::IgnoreAspectRatio));

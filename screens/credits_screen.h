@@ -23,11 +23,6 @@ class RollCreditsScreen : public QWidget {
     Q_OBJECT
 
 public:
-    // Starts decoding the background ahead of the screen's first showing, which takes it, for a screen of
-    // that size and device pixel ratio. It is not needed for the title screen, so it waits until the title
-    // has been drawn.
-    void preload_pictures(QSize screen_size, qreal ratio);
-
     explicit RollCreditsScreen(Rillmint *main_window_instance, QWidget *parent = nullptr);
 
     // The credits column as one rich-text document.
