@@ -59,7 +59,7 @@ inline constexpr int kCreditsScrollMs = 30000;
 // what is heard. A sound is handed over whole, so this bounds only how soon it starts.
 inline constexpr int kEffectStreamBufferMs = 50;
 // How long the sound effects wait before they look for a sound server that has gone (or never was) again.
-inline constexpr int kSoundServerRetryMs = 500;
+inline constexpr int kSoundServerRetryMs = 250;
 // The longest that closing the game waits for the music's pipeline, and then for the sound effects'
 // thread, to let go of the sound server: a server that hangs must not keep the game from ending.
 inline constexpr int kSoundServerExitWaitMs = 500;

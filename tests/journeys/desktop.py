@@ -7,6 +7,7 @@ each other, nor the machine's own desktop."""
 import array
 import math
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -146,6 +147,20 @@ class Desktop:
         listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
         return listing.count(f'application.process.id = "{pid}"')
 
+    def playing_streams_of(self, pid, leave_out=("sound effect",)):
+        """The names of the playback streams of the process with `pid` that the server plays (not corked),
+        leaving out those named in `leave_out`."""
+        listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
+        names = []
+        for block in listing.split("Sink Input #")[1:]:
+            if f'application.process.id = "{pid}"' not in block or "Corked: no" not in block:
+                continue
+            found = re.search(r'media\.name = "([^"]*)"', block)
+            name = found.group(1) if found else ""
+            if name not in leave_out:
+                names.append(name)
+        return names
+
     def sound_server_pid(self):
         with open(os.path.join(self.runtime, "pulse", "pid")) as pid_file:
             return int(pid_file.read().strip())
@@ -207,8 +222,8 @@ class Desktop:
 
 
 class Recorder:
-    """parec on a sink's monitor, read as the samples come in (mono), so that they can be placed in time: the
-    first read's moment less what it holds is the moment of the first sample, to within parec's latency."""
+    """parec on a sink's monitor, read as the samples come in (mono), so that they can be placed in time: each
+    read's moment less all that has come in bounds the first sample's moment, to within parec's latency."""
 
     def __init__(self, env, sink):
         self.chunks = []
@@ -221,12 +236,17 @@ class Recorder:
         _wait_for(lambda: self.started is not None, 10, "the recording to start")
 
     def _read(self):
+        # A null sink that no stream asks for a short latency yet renders its first block of up to 2 s at
+        # once, and parec hands it over late: no sample can arrive before it was played, so each read bounds
+        # the first sample's moment from above, and the earliest bound holds.
+        received = 0
         while True:
             chunk = self.process.stdout.read1(4096)
             if not chunk:
                 return
-            if self.started is None:
-                self.started = time.monotonic() - len(chunk) / 2 / Recording.RATE
+            received += len(chunk)
+            bound = time.monotonic() - received / 2 / Recording.RATE
+            self.started = bound if self.started is None else min(self.started, bound)
             self.chunks.append(chunk)
 
     def stop(self):

@@ -171,14 +171,20 @@ def restart(trip):
 
     desktop.start_sound()
     back = time.monotonic()
+    # When the music plays again is read off the server (its stream of the game, playing): a recording can
+    # not tell, as a fresh null sink hands its monitor's first samples over only some 2 s after it starts.
+    recovered = None
+    while recovered is None and time.monotonic() - back < 4.0:
+        if desktop.playing_streams_of(game.process.pid):
+            recovered = time.monotonic() - back
+        else:
+            time.sleep(0.02)
+    # And that it is heard: a second of the music, once the recording runs.
     recorder = desktop.recorder()
-    time.sleep(4.0)
-    recording = recorder.stop()
-    first = recording.first_sound(after=back, threshold=HEARD)
-    recovered = recording.moment(first) - back if first is not None else None
-    steady = recording.rms(skip_seconds=3.0)
+    time.sleep(1.5)
+    steady = recorder.stop().rms(skip_seconds=0.5)
     journey.log("the music came back " + (f"{recovered:.2f} s after the server" if recovered is not None
-                                          else "never") + f"; RMS in the last second {steady:.4f}")
+                                          else "never") + f"; RMS in the second after {steady:.4f}")
     streams_after = desktop.streams_of(game.process.pid)
     journey.log(f"streams of the game: {streams_before} before the restart, {streams_after} after")
 
