@@ -237,7 +237,13 @@ class Game:
         was just answered is still modal for a moment after its button went down, and a click on the window
         beneath it in that moment is lost, as a player's would be."""
         button = self.wait_for_button(name, timeout)
-        self.wait_for_no_dialog(timeout, besides=self.window_of(button))
+        window = self.window_of(button)
+        self.wait_for_no_dialog(timeout, besides=window)
+        if window is not None and window.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT):
+            # A dialog takes clicks once the window manager has mapped it and given it the focus; a click in
+            # the moment before is lost, as a player's would be.
+            self.wait_until(lambda: window.getState().contains(pyatspi.STATE_ACTIVE), timeout,
+                            f"the dialog of {name!r} to become active")
         self.click(button)
 
     def key(self, *keys, to_window=False):
