@@ -109,9 +109,7 @@ void MusicPlayer::setSource(const QUrl &source) {
     g_object_set(playbin_, "uri", source_.toEncoded().constData(), nullptr);
     media_status_ = QMediaPlayer::LoadingMedia;
     // Loads the track's beginning now, so that play() is heard at once.
-    if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-        fail();
-    }
+    change_state(GST_STATE_PAUSED);
 }
 
 void MusicPlayer::setLoops(int loops) {
@@ -126,8 +124,14 @@ void MusicPlayer::play() {
     if (playbin_ == nullptr || source_.isEmpty() || playback_state_ == QMediaPlayer::PlayingState) {
         return;
     }
-    if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        fail();
+    if (waiting_for_server_) {
+        playback_state_ = QMediaPlayer::PlayingState; // heard once the server is back
+        return;
+    }
+    if (!change_state(GST_STATE_PLAYING)) {
+        if (waiting_for_server_) {
+            playback_state_ = QMediaPlayer::PlayingState;
+        }
         return;
     }
     playback_state_ = QMediaPlayer::PlayingState;
@@ -188,8 +192,12 @@ qint64 MusicPlayer::position() const {
 int MusicPlayer::on_bus_message(GstBus *, GstMessage *message, void *data) {
     auto *player = static_cast<MusicPlayer *>(data);
     switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_EOS:
     case GST_MESSAGE_ERROR:
+        if (player->from_sink(message)) {
+            player->sink_failed_ = true;
+        }
+        break;
+    case GST_MESSAGE_EOS:
     case GST_MESSAGE_ASYNC_DONE:
         break;
     default:
@@ -219,9 +227,11 @@ void MusicPlayer::handle_message(GstMessage *message) {
             gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
                                     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                     at_ms * GST_MSECOND);
-            if (playback_state_ == QMediaPlayer::PlayingState &&
-                gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-                fail();
+            if (playback_state_ == QMediaPlayer::PlayingState && !change_state(GST_STATE_PLAYING) &&
+                waiting_for_server_) {
+                // Gone again before the track was heard.
+                resume_at_ms_ = at_ms;
+                playback_state_ = QMediaPlayer::PlayingState;
             }
             break;
         }
@@ -237,15 +247,7 @@ void MusicPlayer::handle_message(GstMessage *message) {
         break;
     case GST_MESSAGE_ERROR:
         if (from_sink(message)) {
-            // The sound server went: the track waits for it, silent, with nothing running meanwhile.
-            const bool was_playing = playback_state_ == QMediaPlayer::PlayingState;
-            const qint64 at_ms = position();
-            halt();
-            if (was_playing) {
-                playback_state_ = QMediaPlayer::PlayingState;
-            }
-            waiting_for_server_ = true;
-            resume_at_ms_ = at_ms;
+            wait_for_server(playback_state_ == QMediaPlayer::PlayingState, position());
             break;
         }
         fail();
@@ -281,9 +283,43 @@ void MusicPlayer::resume_after_sound_server() {
     }
     waiting_for_server_ = false;
     media_status_ = QMediaPlayer::LoadingMedia;
+    const bool playing = playback_state_ == QMediaPlayer::PlayingState;
+    const qint64 at_ms = resume_at_ms_;
+    // A load that failed has used up the track: playbin takes it afresh.
+    g_object_set(playbin_, "uri", source_.toEncoded().constData(), nullptr);
     // Loads the track again, then (at ASYNC_DONE) seeks to where it was and plays.
-    if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+    if (!change_state(GST_STATE_PAUSED) && waiting_for_server_) {
+        // Gone again already: the next return tries once more.
+        resume_at_ms_ = at_ms;
+        if (playing) {
+            playback_state_ = QMediaPlayer::PlayingState;
+        }
+    }
+}
+
+bool MusicPlayer::change_state(int state) {
+    sink_failed_ = false;
+    if (gst_element_set_state(playbin_, static_cast<GstState>(state)) != GST_STATE_CHANGE_FAILURE) {
+        return true;
+    }
+    if (sink_failed_.exchange(false)) {
+        // A track set, or played, while the server is away is heard from its start when the server is back.
+        wait_for_server(false, 0);
+    } else {
         fail();
+    }
+    return false;
+}
+
+void MusicPlayer::wait_for_server(bool playing, qint64 at_ms) {
+    halt();
+    if (playing) {
+        playback_state_ = QMediaPlayer::PlayingState;
+    }
+    waiting_for_server_ = true;
+    resume_at_ms_ = at_ms;
+    if (media_status_ != QMediaPlayer::InvalidMedia) {
+        media_status_ = QMediaPlayer::LoadingMedia;
     }
 }
 

@@ -59,6 +59,12 @@ private:
     // Ends the pipeline's run: silent, stopped, its loop count full again.
     void halt();
     void fail();
+    // Takes the pipeline to `state`; false if it failed. A sink that could not reach the sound server leaves
+    // the track waiting for the server (see wait_for_server); any other failure leaves it silent.
+    bool change_state(int state);
+    // The sound server is gone: the track waits for it, silent, with nothing running meanwhile, and is
+    // played from `at_ms` when the server is back if `playing`.
+    void wait_for_server(bool playing, qint64 at_ms);
     // Whether `message` comes from the sink, which fails when the sound server goes.
     bool from_sink(GstMessage *message) const;
 
@@ -72,6 +78,9 @@ private:
     // Where the track was when the sound server went, or -1: it plays on from there when the server is back.
     qint64 resume_at_ms_ = -1;
     bool waiting_for_server_ = false;
+    // Set from the pipeline's thread when the sink reports an error: its failure to reach the sound server
+    // comes as one, posted while a state change fails.
+    std::atomic<bool> sink_failed_{false};
     QMediaPlayer::PlaybackState playback_state_ = QMediaPlayer::StoppedState;
     QMediaPlayer::MediaStatus media_status_ = QMediaPlayer::NoMedia;
     // Bumped with every new track or stop, so that messages of the pipeline's earlier run are ignored.

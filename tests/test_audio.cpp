@@ -498,6 +498,54 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(playing(window.bgm_player), kHearTimeoutMs);
     }
 
+    // A screen changed while the sound server is away (e.g. after a suspend) sets its track then; the track
+    // is heard once the server is back, without another screen change.
+    void a_track_set_while_the_sound_server_is_away_plays_when_it_returns_data() {
+        QTest::addColumn<bool>("played_after_return");
+        QTest::newRow("played at once") << false;
+        QTest::newRow("played after the return") << true;
+    }
+
+    void a_track_set_while_the_sound_server_is_away_plays_when_it_returns() {
+        QFETCH(bool, played_after_return);
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game;
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        MusicPlayer *music = game->bgm_player;
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
+
+        // The music's sink reaches the server afresh for every track: pointed nowhere, it finds none.
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/rillmint-no-sound-server");
+        if (played_after_return) {
+            music->stop();
+            music->setSource(QUrl::fromLocalFile(
+                QDir(game.directory())
+                    .absoluteFilePath(QStringLiteral("ZOLsBGM/") + sound_files::kGameTrack)));
+        } else {
+            game->start_game();
+        }
+        if (server.isNull()) {
+            qunsetenv("PULSE_SERVER");
+        } else {
+            qputenv("PULSE_SERVER", server);
+        }
+        QCOMPARE(source_file(music), sound_files::kGameTrack);
+        QCOMPARE(playing(music), !played_after_return);
+        QVERIFY(music->mediaStatus() != QMediaPlayer::InvalidMedia);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).silent(), kHearTimeoutMs);
+
+        Q_EMIT game->se_output->serverReturned();
+        if (played_after_return) {
+            music->play();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
+        QVERIFY(playing(music));
+        QCOMPARE(source_file(music), sound_files::kGameTrack);
+        QVERIFY(music->position() > 0);
+    }
+
     void the_music_starts_on_time_after_a_long_time_on_another_screen_data() {
         QTest::addColumn<QString>("way");
         QTest::newRow("the title after the staff roll") << QStringLiteral("credits");
@@ -652,12 +700,18 @@ private Q_SLOTS:
             window.start_game();
             window.show_credits_screen();
             window.show_title_screen();
-            QTRY_COMPARE_WITH_TIMEOUT(window.bgm_player->mediaStatus(), QMediaPlayer::InvalidMedia,
-                                      kHearTimeoutMs);
+            const bool server = SoundRecorder::unavailable_reason().isEmpty();
+            if (server) {
+                QTRY_COMPARE_WITH_TIMEOUT(window.bgm_player->mediaStatus(), QMediaPlayer::InvalidMedia,
+                                          kHearTimeoutMs);
+            } else {
+                // The track is tried once a sound server is there to play it.
+                QCOMPARE_NE(window.bgm_player->mediaStatus(), QMediaPlayer::BufferedMedia);
+            }
             for (const auto &[sound, player] : window.se_players) {
                 QTRY_COMPARE_WITH_TIMEOUT(player->status(), SoundEffect::Status::Failed, kHearTimeoutMs);
             }
-            if (SoundRecorder::unavailable_reason().isEmpty()) {
+            if (server) {
                 SoundRecorder recorder;
                 QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
                 recorder.restart();

@@ -2,7 +2,8 @@
 
     restart  the sound server is ended mid-game and started again: the spins go on meanwhile, nothing in
              the game keeps waking up while the server is gone, the music comes back within 2 s of the
-             server's return without a screen change, and so does every sound effect
+             server's return without a screen change, and so does every sound effect; a track started
+             while the server is away (a game begun meanwhile) is heard likewise
     device   a second output becomes the default: the music and the effects move to it within 1 s; when it
              is removed, both fall back to the new default
     loop     the title and game tracks loop without a gap or a jump at the loop point (the tracks are a
@@ -147,6 +148,24 @@ def go_to_title(game):
 
 
 # -- restart ---------------------------------------------------------------------------------------------------
+def music_back(desktop, game):
+    """Seconds from the sound server's return until the game's music plays on it (None if not within 4 s),
+    and the music's RMS in a second after that."""
+    back = time.monotonic()
+    # When the music plays again is read off the server (its stream of the game, playing): a recording can
+    # not tell, as a fresh null sink hands its monitor's first samples over only some 2 s after it starts.
+    recovered = None
+    while recovered is None and time.monotonic() - back < 4.0:
+        if desktop.playing_streams_of(game.process.pid):
+            recovered = time.monotonic() - back
+        else:
+            time.sleep(0.02)
+    # And that it is heard: a second of the music, once the recording runs.
+    recorder = desktop.recorder()
+    time.sleep(1.5)
+    return recovered, recorder.stop().rms(skip_seconds=0.5)
+
+
 def restart(trip):
     desktop = trip.desktop
     game = trip.start_game(walk=False)
@@ -170,22 +189,24 @@ def restart(trip):
     journey.log(f"the game's threads woke {rate:.0f} times a second while the server was gone")
 
     desktop.start_sound()
-    back = time.monotonic()
-    # When the music plays again is read off the server (its stream of the game, playing): a recording can
-    # not tell, as a fresh null sink hands its monitor's first samples over only some 2 s after it starts.
-    recovered = None
-    while recovered is None and time.monotonic() - back < 4.0:
-        if desktop.playing_streams_of(game.process.pid):
-            recovered = time.monotonic() - back
-        else:
-            time.sleep(0.02)
-    # And that it is heard: a second of the music, once the recording runs.
-    recorder = desktop.recorder()
-    time.sleep(1.5)
-    steady = recorder.stop().rms(skip_seconds=0.5)
+    recovered, steady = music_back(desktop, game)
     journey.log("the music came back " + (f"{recovered:.2f} s after the server" if recovered is not None
                                           else "never") + f"; RMS in the second after {steady:.4f}")
     streams_after = desktop.streams_of(game.process.pid)
+
+    # A track started while the server is away: the game's, set when the player starts a game meanwhile.
+    go_to_title(game)
+    desktop.stop_sound()
+    time.sleep(0.5)
+    game.press("ゲーム開始")
+    game.wait_for_screen("game")
+    journey.log("a game was started without the sound server")
+    time.sleep(0.5)
+    desktop.start_sound()
+    started_recovered, started_steady = music_back(desktop, game)
+    journey.log("the track started meanwhile came " +
+                (f"{started_recovered:.2f} s after the server" if started_recovered is not None else "never") +
+                f"; RMS in the second after {started_steady:.4f}")
     journey.log(f"streams of the game: {streams_before} before the restart, {streams_after} after")
 
     # The effects alone: the music at 0 on the title screen, then a spin after another restart.
@@ -216,6 +237,10 @@ def restart(trip):
         faults.append("the music did not come back within 2 s of the server's return"
                       + (f" (first heard after {recovered:.2f} s, then RMS {steady:.4f})"
                          if recovered is not None else ""))
+    if started_recovered is None or started_recovered > RECOVERY_WITHIN_S or started_steady < 0.005:
+        faults.append("a track started while the server was away was not heard within 2 s of its return"
+                      + (f" (first heard after {started_recovered:.2f} s, then RMS {started_steady:.4f})"
+                         if started_recovered is not None else ""))
     if streams_after < streams_before:
         faults.append(f"the game had {streams_before} streams before the restart and {streams_after} after")
     if effect_after is None or effect_after > 0.5:
