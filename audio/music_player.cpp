@@ -52,8 +52,12 @@ MusicPlayer::MusicPlayer(QObject *parent) : QObject(parent) {
     // Messages are handed to the window's thread as they are posted; nothing waits for a GLib loop.
     gst_bus_set_sync_handler(
         bus,
-        [](GstBus *message_bus, GstMessage *message, gpointer player) {
-            return static_cast<GstBusSyncReply>(on_bus_message(message_bus, message, player));
+        [](GstBus *, GstMessage *message, gpointer player) {
+            on_bus_message(message, player);
+            // A sync handler that drops a message owns it. Each message holds its source element, so one
+            // kept would keep a whole track's decoding elements alive.
+            gst_message_unref(message);
+            return GST_BUS_DROP;
         },
         this, nullptr);
     gst_object_unref(bus);
@@ -189,7 +193,7 @@ qint64 MusicPlayer::position() const {
     return nanoseconds / GST_MSECOND;
 }
 
-int MusicPlayer::on_bus_message(GstBus *, GstMessage *message, void *data) {
+void MusicPlayer::on_bus_message(GstMessage *message, void *data) {
     auto *player = static_cast<MusicPlayer *>(data);
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR:
@@ -201,7 +205,7 @@ int MusicPlayer::on_bus_message(GstBus *, GstMessage *message, void *data) {
     case GST_MESSAGE_ASYNC_DONE:
         break;
     default:
-        return GST_BUS_DROP;
+        return;
     }
     const int run = player->run_.load();
     std::shared_ptr<GstMessage> held(gst_message_ref(message), [](GstMessage *m) { gst_message_unref(m); });
@@ -214,7 +218,6 @@ int MusicPlayer::on_bus_message(GstBus *, GstMessage *message, void *data) {
             }
         },
         Qt::QueuedConnection);
-    return GST_BUS_DROP;
 }
 
 void MusicPlayer::handle_message(GstMessage *message) {

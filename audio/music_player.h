@@ -8,7 +8,6 @@
 
 class QAudioOutput;
 typedef struct _GstElement GstElement;
-typedef struct _GstBus GstBus;
 typedef struct _GstMessage GstMessage;
 
 namespace rillmint {
@@ -50,9 +49,12 @@ public:
     QMediaPlayer::MediaStatus mediaStatus() const { return media_status_; }
     // Milliseconds into the track; 0 while stopped.
     qint64 position() const;
+    // The pipeline itself, to look into; null without GStreamer.
+    GstElement *pipeline() const { return playbin_; }
 
 private:
-    static int on_bus_message(GstBus *bus, GstMessage *message, void *player);
+    // On the thread that posts `message`: hands what the player needs to the window's thread.
+    static void on_bus_message(GstMessage *message, void *player);
     static void on_about_to_finish(GstElement *playbin, void *player);
     void handle_message(GstMessage *message);
     void apply_volume();

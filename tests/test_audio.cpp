@@ -25,6 +25,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gst/gst.h>
+
+#include <atomic>
+#include <cstring>
 #include <memory>
 
 using namespace rillmint;
@@ -544,6 +548,43 @@ private Q_SLOTS:
         QVERIFY(playing(music));
         QCOMPARE(source_file(music), sound_files::kGameTrack);
         QVERIFY(music->position() > 0);
+    }
+
+    // Every message of the music's pipeline holds the element that sent it: messages kept would keep each
+    // track's decoding elements, and the memory they hold, for the rest of the game.
+    void a_track_change_lets_go_of_the_last_tracks_elements() {
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game;
+        Rillmint &window = game.window();
+        GstElement *pipeline = window.bgm_player->pipeline();
+        QVERIFY(pipeline != nullptr);
+        // The file sources of the tracks loaded from now on, counted until each is finalised.
+        static std::atomic<int> sources_alive{0};
+        sources_alive = 0;
+        const gulong handler = g_signal_connect(
+            pipeline, "deep-element-added",
+            G_CALLBACK(+[](GstBin *, GstBin *, GstElement *element, gpointer) {
+                GstElementFactory *factory = gst_element_get_factory(element);
+                if (factory == nullptr ||
+                    std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "filesrc") != 0) {
+                    return;
+                }
+                ++sources_alive;
+                g_object_weak_ref(
+                    G_OBJECT(element), [](gpointer, GObject *) { --sources_alive; }, nullptr);
+            }),
+            nullptr);
+        for (int round = 0; round < 3; ++round) {
+            window.start_game();
+            QTRY_COMPARE_WITH_TIMEOUT(window.bgm_player->mediaStatus(), QMediaPlayer::BufferedMedia,
+                                      kHearTimeoutMs);
+            window.show_title_screen();
+            QTRY_COMPARE_WITH_TIMEOUT(window.bgm_player->mediaStatus(), QMediaPlayer::BufferedMedia,
+                                      kHearTimeoutMs);
+        }
+        // Only the title track's source is left.
+        QTRY_COMPARE_WITH_TIMEOUT(sources_alive.load(), 1, kHearTimeoutMs);
+        g_signal_handler_disconnect(pipeline, handler);
     }
 
     void the_music_starts_on_time_after_a_long_time_on_another_screen_data() {
