@@ -17,8 +17,19 @@
 
 namespace rillmint {
 
+namespace {
+// The game screen holds the focus while Spin is greyed out (see park_focus_off_spin). A widget repaints
+// itself whole when it gains or loses the focus, but the screen shows no focus of its own: that repaint,
+// of the whole window at every spin's start and end, is skipped.
+class GameScreenWidget : public QWidget {
+protected:
+    void focusInEvent(QFocusEvent *) override {}
+    void focusOutEvent(QFocusEvent *) override {}
+};
+} // namespace
+
 QWidget *Rillmint::create_game_screen() {
-    auto *screen = new QWidget();
+    auto *screen = new GameScreenWidget();
     main_layout = new QHBoxLayout(screen);
     game_screen = screen; // the panels are built into it before the constructor stores it
     setup_slot_ui();
@@ -35,7 +46,7 @@ QWidget *Rillmint::create_game_screen() {
     // park_focus_off_spin); on the other controls they keep their own meaning. A held key spins once.
     const QList<QKeySequence> spin_keys = {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return),
                                            QKeySequence(Qt::Key_Enter)};
-    for (QWidget *holder : {static_cast<QWidget *>(spin_button), screen}) {
+    for (QWidget *holder : {static_cast<QWidget *>(spin_button), static_cast<QWidget *>(screen)}) {
         auto *shortcut = new QShortcut(holder);
         shortcut->setKeys(spin_keys);
         shortcut->setContext(Qt::WidgetShortcut);

@@ -50,6 +50,21 @@ void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 
+// Counts the paint events that a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+};
+
 bool spinning(const Rillmint &window) {
     return std::any_of(window.is_spinning.begin(), window.is_spinning.end(), [](bool on) { return on; });
 }
@@ -136,6 +151,32 @@ private Q_SLOTS:
         }
         QCOMPARE(game->deadline, 49);
         QVERIFY(!spinning(game.window()));
+    }
+
+    // The focus waits on the game screen while Spin is greyed out; the screen shows no focus of its own, so
+    // moving it there and back must not repaint the whole window at every spin's start and end.
+    void parking_the_focus_during_a_spin_repaints_nothing_else() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        start_shown_game(game);
+        DialogAnswerer answers;
+        QVERIFY(QTest::qWaitForWindowExposed(&game.window()));
+        // タイトルへ戻る stays as it is through a spin; Spin is repainted as it is greyed out and back.
+        PaintCounter unchanged(game->back_to_title_button);
+        PaintCounter spin(game->spin_button);
+        game->game_screen->update();
+        QTRY_VERIFY(unchanged.count > 0); // the screen's first paint
+        unchanged.count = 0;
+        spin.count = 0;
+
+        press(Qt::Key_Space);
+        QVERIFY(spinning(game.window()));
+        QCOMPARE(QApplication::focusWidget(), game->game_screen);
+        QTRY_VERIFY(game->spin_button->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->spin_button));
+        // Spin's last repaint comes with whatever else was to be repainted when the spin ended.
+        QTRY_VERIFY(spin.count >= 2);
+        QCOMPARE(unchanged.count, 0);
+        QVERIFY(answers.unexpected().empty());
     }
 
     void space_in_a_dialog_presses_its_focused_button_and_spins_nothing() {
