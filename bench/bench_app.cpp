@@ -77,6 +77,9 @@ public:
         const bool handled = QApplication::notify(receiver, event);
         --depth_;
         const long long wall = bench::monotonic_ns() - wall_start;
+        if (!timing) {
+            return handled; // the event that ended the measuring: the benchmark's own, stopping its probe
+        }
         const bool logged = wall > logged_event_ns;
         // A thread's CPU time never exceeds the wall time that it ran in, so only an event long enough to be
         // logged or to be the most CPU so far needs the second reading.
