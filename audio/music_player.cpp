@@ -132,10 +132,7 @@ void MusicPlayer::play() {
         playback_state_ = QMediaPlayer::PlayingState; // heard once the server is back
         return;
     }
-    if (!change_state(GST_STATE_PLAYING)) {
-        if (waiting_for_server_) {
-            playback_state_ = QMediaPlayer::PlayingState;
-        }
+    if (!change_state(GST_STATE_PLAYING, true, 0)) {
         return;
     }
     playback_state_ = QMediaPlayer::PlayingState;
@@ -230,11 +227,8 @@ void MusicPlayer::handle_message(GstMessage *message) {
             gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
                                     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                     at_ms * GST_MSECOND);
-            if (playback_state_ == QMediaPlayer::PlayingState && !change_state(GST_STATE_PLAYING) &&
-                waiting_for_server_) {
-                // Gone again before the track was heard.
-                resume_at_ms_ = at_ms;
-                playback_state_ = QMediaPlayer::PlayingState;
+            if (playback_state_ == QMediaPlayer::PlayingState) {
+                change_state(GST_STATE_PLAYING, true, at_ms);
             }
             break;
         }
@@ -286,28 +280,20 @@ void MusicPlayer::resume_after_sound_server() {
     }
     waiting_for_server_ = false;
     media_status_ = QMediaPlayer::LoadingMedia;
-    const bool playing = playback_state_ == QMediaPlayer::PlayingState;
-    const qint64 at_ms = resume_at_ms_;
     // A load that failed has used up the track: playbin takes it afresh.
     g_object_set(playbin_, "uri", source_.toEncoded().constData(), nullptr);
-    // Loads the track again, then (at ASYNC_DONE) seeks to where it was and plays.
-    if (!change_state(GST_STATE_PAUSED) && waiting_for_server_) {
-        // Gone again already: the next return tries once more.
-        resume_at_ms_ = at_ms;
-        if (playing) {
-            playback_state_ = QMediaPlayer::PlayingState;
-        }
-    }
+    // Loads the track again, then (at ASYNC_DONE) seeks to where it was and plays. Should the server be
+    // gone again already, the next return tries once more.
+    change_state(GST_STATE_PAUSED, playback_state_ == QMediaPlayer::PlayingState, resume_at_ms_);
 }
 
-bool MusicPlayer::change_state(int state) {
+bool MusicPlayer::change_state(int state, bool play_when_back, qint64 from_ms) {
     sink_failed_ = false;
     if (gst_element_set_state(playbin_, static_cast<GstState>(state)) != GST_STATE_CHANGE_FAILURE) {
         return true;
     }
     if (sink_failed_.exchange(false)) {
-        // A track set, or played, while the server is away is heard from its start when the server is back.
-        wait_for_server(false, 0);
+        wait_for_server(play_when_back, from_ms);
     } else {
         fail();
     }

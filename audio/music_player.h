@@ -62,8 +62,9 @@ private:
     void halt();
     void fail();
     // Takes the pipeline to `state`; false if it failed. A sink that could not reach the sound server leaves
-    // the track waiting for the server (see wait_for_server); any other failure leaves it silent.
-    bool change_state(int state);
+    // the track waiting for the server, to be played from `from_ms` on its return if `play_when_back` (see
+    // wait_for_server); any other failure leaves it silent.
+    bool change_state(int state, bool play_when_back = false, qint64 from_ms = 0);
     // The sound server is gone: the track waits for it, silent, with nothing running meanwhile, and is
     // played from `at_ms` when the server is back if `playing`.
     void wait_for_server(bool playing, qint64 at_ms);
