@@ -379,9 +379,15 @@ private Q_SLOTS:
         // A task stuck on the effects' thread (a sound server that hangs) holds it; the stand-in waits until
         // released.
         auto stuck = std::make_shared<QSemaphore>();
+        auto started = std::make_shared<QSemaphore>();
         auto *output = new SoundEffectOutput;
         output->open_stream(1.0f);
-        output->run_on_audio_thread([stuck] { stuck->acquire(); });
+        output->run_on_audio_thread([stuck, started] {
+            started->release();
+            stuck->acquire();
+        });
+        // Stuck for certain before closing (a task not yet begun would simply never run).
+        QVERIFY(started->tryAcquire(1, kHearTimeoutMs));
         QElapsedTimer closing;
         closing.start();
         delete output;
