@@ -64,6 +64,9 @@ public:
     }
 
     void close() {
+        // The server's answers to a closed stream's flushes are never delivered.
+        flush_in_flight_ = false;
+        play_when_flushed_ = false;
         if (stream != nullptr) {
             pa_stream_disconnect(stream);
             pa_stream_unref(stream);
@@ -77,10 +80,15 @@ public:
         if (!ready() || sound.isEmpty()) {
             return;
         }
-        // The whole sound goes to the server at once: nothing of it waits on this process afterwards.
-        pa_operation_unref(pa_stream_flush(stream, nullptr, nullptr));
-        pa_stream_write(stream, sound.constData(), static_cast<size_t>(sound.size()), nullptr, 0,
-                        PA_SEEK_RELATIVE);
+        if (flush_in_flight_) {
+            // Every write takes a fresh copy of the sound in the memory shared with the server, whose pages
+            // stay with the process once used: plays faster than the server's answers would pile up copies
+            // (and the process's memory) without end. They wait for the last restart to be done instead,
+            // and are one restart.
+            play_when_flushed_ = true;
+            return;
+        }
+        restart();
     }
 
     void apply_volume(pa_context *context) {
@@ -94,6 +102,34 @@ public:
             pa_operation_unref(operation);
         }
     }
+
+private:
+    // Drops what the server still holds of the sound and hands it the whole sound again: nothing of it
+    // waits on this process afterwards.
+    void restart() {
+        pa_operation *flush = pa_stream_flush(
+            stream, [](pa_stream *, int, void *self) { static_cast<EffectStream *>(self)->flushed(); }, this);
+        if (flush != nullptr) {
+            flush_in_flight_ = true;
+            pa_operation_unref(flush);
+        }
+        pa_stream_write(stream, sound.constData(), static_cast<size_t>(sound.size()), nullptr, 0,
+                        PA_SEEK_RELATIVE);
+    }
+
+    void flushed() {
+        flush_in_flight_ = false;
+        if (play_when_flushed_) {
+            play_when_flushed_ = false;
+            if (ready()) {
+                restart();
+            }
+        }
+    }
+
+    // The last restart's flush is not answered yet; plays meanwhile are noted for when it is.
+    bool flush_in_flight_ = false;
+    bool play_when_flushed_ = false;
 };
 
 // The connection to the sound server and the effects' streams on it, run by libpulse's threaded main

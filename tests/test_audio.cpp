@@ -76,6 +76,20 @@ double first_sound_after(SoundRecorder &recorder, qint64 asked_ns, int within_ms
     const double from_slack = recorder.first_sound_ms(asked_ns - slack_ns, asked_ns + within_ms * kMs);
     return from_slack < 0.0 ? -2 * kClockSlackMs : from_slack - kClockSlackMs;
 }
+// The process's resident memory shared with other processes (with the sound server), or -1.
+qint64 shared_memory_kib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("RssShmem:")) {
+            return line.mid(9).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return -1;
+}
+
 // How long the game sits idle before a sound: a media player that has held its file this long plays late
 // or not at all.
 constexpr int kIdleMs = 6000;
@@ -251,6 +265,44 @@ private Q_SLOTS:
         QVERIFY(recorder.level_between(first + 1100 * kMs, second + 900 * kMs).heard());
         QVERIFY(recorder.level_between(second + 1200 * kMs, second + 1500 * kMs).silent());
         QCOMPARE(game->se_players.size(), 3);
+    }
+
+    // Each play hands the server a copy of the sound in memory shared with it, and pages of that memory once
+    // used stay with the process: plays asked for faster than the server answers must not each take one.
+    void a_burst_of_plays_is_one_restart_and_takes_no_memory_per_play() {
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game(SoundGame::Sounds::Tones);
+        QVERIFY(write_tone(
+            QDir(game.directory()).filePath(sound_files::kFolder + QLatin1Char('/') + sound_files::kWin),
+            SoundGame::kToneHz.at(sound_files::kWin), 1000, 0.1, 0.7));
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        QVERIFY(game.effects_ready());
+        game->bgm_player->stop();
+        game->play_se(QStringLiteral("win")); // the first copy's memory is the process's from now on
+        QTest::qWait(1500);
+        recorder.restart();
+
+        const qint64 shared_before_kib = shared_memory_kib();
+        QVERIFY(shared_before_kib >= 0);
+        constexpr int kPlays = 100;
+        qint64 last = 0;
+        for (int i = 0; i < kPlays; ++i) {
+            last = SoundRecorder::clock_ns();
+            game->play_se(QStringLiteral("win"));
+        }
+        QTest::qWait(300);
+        // The sound is 1 s of 44.1 kHz stereo 16-bit samples, 172 KiB; a copy per play would be 17 MiB.
+        const qint64 grown_kib = shared_memory_kib() - shared_before_kib;
+        QVERIFY2(grown_kib < 1024, qPrintable(QStringLiteral("%1 KiB more").arg(grown_kib)));
+
+        // The burst sounds as one play begun at its end: heard on time, quiet at its start again a moment
+        // later, and over one sound's length after the last request.
+        const double start_ms = first_sound_after(recorder, last, 1000);
+        QVERIFY2(on_time(start_ms), qPrintable(QString::number(start_ms)));
+        const SoundLevel early = recorder.level_between(last + 150 * kMs, last + 250 * kMs);
+        QVERIFY2(early.heard() && early.peak < 0.3, qPrintable(QString::number(early.peak)));
+        QVERIFY(recorder.level_between(last + 1200 * kMs, last + 1500 * kMs).silent());
     }
 
     void the_effects_slider_sets_the_level_of_every_effect_and_the_music_slider_none() {
