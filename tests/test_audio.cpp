@@ -76,6 +76,13 @@ double first_sound_after(SoundRecorder &recorder, qint64 asked_ns, int within_ms
     const double from_slack = recorder.first_sound_ms(asked_ns - slack_ns, asked_ns + within_ms * kMs);
     return from_slack < 0.0 ? -2 * kClockSlackMs : from_slack - kClockSlackMs;
 }
+// Makes the game's "win" a second long, rising tone: its level tells how far into the sound the speakers are.
+bool write_rising_win_tone(const SoundGame &game) {
+    return write_tone(
+        QDir(game.directory()).filePath(sound_files::kFolder + QLatin1Char('/') + sound_files::kWin),
+        SoundGame::kToneHz.at(sound_files::kWin), 1000, 0.1, 0.7);
+}
+
 // The process's resident memory shared with other processes (with the sound server), or -1.
 qint64 shared_memory_kib() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -237,10 +244,7 @@ private Q_SLOTS:
     void a_second_play_restarts_the_effect_from_its_beginning_without_a_second_copy() {
         SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game(SoundGame::Sounds::Tones);
-        // A second long, rising tone: its level tells how far into the sound the speakers are.
-        QVERIFY(write_tone(
-            QDir(game.directory()).filePath(sound_files::kFolder + QLatin1Char('/') + sound_files::kWin),
-            SoundGame::kToneHz.at(sound_files::kWin), 1000, 0.1, 0.7));
+        QVERIFY(write_rising_win_tone(game));
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
         QVERIFY(game.effects_ready());
@@ -272,9 +276,7 @@ private Q_SLOTS:
     void a_burst_of_plays_is_one_restart_and_takes_no_memory_per_play() {
         SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game(SoundGame::Sounds::Tones);
-        QVERIFY(write_tone(
-            QDir(game.directory()).filePath(sound_files::kFolder + QLatin1Char('/') + sound_files::kWin),
-            SoundGame::kToneHz.at(sound_files::kWin), 1000, 0.1, 0.7));
+        QVERIFY(write_rising_win_tone(game));
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
         QVERIFY(game.effects_ready());
