@@ -132,14 +132,31 @@ void MusicPlayer::play() {
         playback_state_ = QMediaPlayer::PlayingState; // heard once the server is back
         return;
     }
+    if (loaded_) {
+        start_playing();
+        return;
+    }
+    // Not loaded (a new track still loading, or a stopped or ended one): it plays once it is.
+    if (media_status_ != QMediaPlayer::LoadingMedia) {
+        if (!change_state(GST_STATE_PAUSED, true, 0)) {
+            return;
+        }
+        media_status_ = QMediaPlayer::LoadingMedia;
+    }
+    playback_state_ = QMediaPlayer::PlayingState;
+    play_when_loaded_ = true;
+}
+
+void MusicPlayer::start_playing() {
+    // The stream is open on the server by now, and the server has given it any level that it remembers:
+    // the output's level goes to it before the first sample.
+    apply_volume();
     if (!change_state(GST_STATE_PLAYING, true, 0)) {
         return;
     }
     playback_state_ = QMediaPlayer::PlayingState;
-    if (media_status_ == QMediaPlayer::LoadedMedia || media_status_ == QMediaPlayer::EndOfMedia ||
-        media_status_ == QMediaPlayer::InvalidMedia) {
-        media_status_ = media_status_ == QMediaPlayer::LoadedMedia ? QMediaPlayer::BufferedMedia
-                                                                   : QMediaPlayer::LoadingMedia;
+    if (media_status_ == QMediaPlayer::LoadedMedia) {
+        media_status_ = QMediaPlayer::BufferedMedia;
     }
 }
 
@@ -220,6 +237,7 @@ void MusicPlayer::on_bus_message(GstMessage *message, void *data) {
 void MusicPlayer::handle_message(GstMessage *message) {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
+        loaded_ = true;
         if (resume_at_ms_ >= 0) {
             // Loaded again after the sound server's return: on from where the track was.
             const qint64 at_ms = resume_at_ms_;
@@ -228,13 +246,17 @@ void MusicPlayer::handle_message(GstMessage *message) {
                                     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                     at_ms * GST_MSECOND);
             if (playback_state_ == QMediaPlayer::PlayingState) {
+                apply_volume();
                 change_state(GST_STATE_PLAYING, true, at_ms);
             }
             break;
         }
         if (media_status_ == QMediaPlayer::LoadingMedia) {
-            media_status_ = playback_state_ == QMediaPlayer::PlayingState ? QMediaPlayer::BufferedMedia
-                                                                          : QMediaPlayer::LoadedMedia;
+            media_status_ = QMediaPlayer::LoadedMedia;
+        }
+        if (play_when_loaded_) {
+            play_when_loaded_ = false;
+            start_playing();
         }
         break;
     case GST_MESSAGE_EOS:
@@ -322,6 +344,8 @@ void MusicPlayer::halt() {
     ++run_;
     loops_left_ = loops_.load();
     playback_state_ = QMediaPlayer::StoppedState;
+    loaded_ = false;
+    play_when_loaded_ = false;
 }
 
 void MusicPlayer::fail() {

@@ -35,6 +35,9 @@ public:
     void setLoops(int loops);
     int loops() const { return loops_.load(); }
 
+    // A track plays once it is loaded, and only after its stream has been given the output's level: a
+    // sound server may disregard the level that a stream asks for as it opens and give it the one it
+    // remembers for the program (PipeWire's, see docs/workarounds.md).
     void play();
     // Silences the music at once; the next play() starts the track from its beginning.
     void stop();
@@ -58,6 +61,8 @@ private:
     static void on_about_to_finish(GstElement *playbin, void *player);
     void handle_message(GstMessage *message);
     void apply_volume();
+    // Gives the loaded track's stream the output's level, then plays it.
+    void start_playing();
     // Ends the pipeline's run: silent, stopped, its loop count full again.
     void halt();
     void fail();
@@ -88,6 +93,10 @@ private:
     QMediaPlayer::MediaStatus media_status_ = QMediaPlayer::NoMedia;
     // Bumped with every new track or stop, so that messages of the pipeline's earlier run are ignored.
     std::atomic<int> run_{0};
+    // The track is loaded and its stream open on the sound server (the pipeline has prerolled).
+    bool loaded_ = false;
+    // play() came before the track was loaded: it plays once it is, at the output's level.
+    bool play_when_loaded_ = false;
 };
 
 } // namespace rillmint

@@ -56,6 +56,17 @@ public:
         buffer.prebuf = static_cast<uint32_t>(-1);
         buffer.minreq = static_cast<uint32_t>(-1);
         buffer.fragsize = static_cast<uint32_t>(-1);
+        // The level asked for at connection is not enough: PipeWire's pulse server disregards it, and its
+        // session manager gives the stream the level it remembers for the program. The effect's own level is
+        // set again once the stream is ready, when that is done and before anything is played.
+        pa_stream_set_state_callback(
+            stream,
+            [](pa_stream *opened, void *self) {
+                if (pa_stream_get_state(opened) == PA_STREAM_READY) {
+                    static_cast<EffectStream *>(self)->became_ready(pa_stream_get_context(opened));
+                }
+            },
+            this);
         const pa_cvolume levels = stream_volume(volume);
         if (pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, &levels, nullptr) <
             0) {
@@ -67,7 +78,9 @@ public:
         // The server's answers to a closed stream's flushes are never delivered.
         flush_in_flight_ = false;
         play_when_flushed_ = false;
+        play_when_ready_ = false;
         if (stream != nullptr) {
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
             pa_stream_disconnect(stream);
             pa_stream_unref(stream);
             stream = nullptr;
@@ -77,7 +90,13 @@ public:
     bool ready() const { return stream != nullptr && pa_stream_get_state(stream) == PA_STREAM_READY; }
 
     void play() {
-        if (!ready() || sound.isEmpty()) {
+        if (sound.isEmpty()) {
+            return;
+        }
+        if (!ready()) {
+            // A stream still opening (the first sound can come before the server has answered) plays once
+            // it is ready; without a stream there is no server to play on.
+            play_when_ready_ = stream != nullptr;
             return;
         }
         if (flush_in_flight_) {
@@ -104,6 +123,14 @@ public:
     }
 
 private:
+    void became_ready(pa_context *context) {
+        apply_volume(context);
+        if (play_when_ready_) {
+            play_when_ready_ = false;
+            restart();
+        }
+    }
+
     // Drops what the server still holds of the sound and hands it the whole sound again: nothing of it
     // waits on this process afterwards.
     void restart() {
@@ -130,6 +157,7 @@ private:
     // The last restart's flush is not answered yet; plays meanwhile are noted for when it is.
     bool flush_in_flight_ = false;
     bool play_when_flushed_ = false;
+    bool play_when_ready_ = false;
 };
 
 // The connection to the sound server and the effects' streams on it, run by libpulse's threaded main

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -498,6 +500,34 @@ private Q_SLOTS:
         game->play_se(QStringLiteral("win"));
         QVERIFY(first_sound_after(recorder, asked, 3000) >= -kClockSlackMs);
         QCOMPARE(effect(game.window(), QStringLiteral("win"))->status(), SoundEffect::Status::Ready);
+    }
+
+    // The first sound of a game can be asked for in the moment between a stream's opening and the server's
+    // answer.
+    void a_sound_played_while_its_stream_still_opens_is_heard() {
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        SoundEffectOutput output;
+        QSignalSpy connected(&output, &SoundEffectOutput::serverReturned);
+        output.open_stream(1.0f);
+        QVERIFY(connected.wait(kHearTimeoutMs));
+
+        const QAudioFormat format = SoundEffectOutput::format();
+        QByteArray tone(static_cast<qsizetype>(format.bytesForDuration(300'000)), '\0');
+        auto *samples = reinterpret_cast<qint16 *>(tone.data());
+        for (qsizetype frame = 0; frame < tone.size() / format.bytesPerFrame(); ++frame) {
+            const auto level = static_cast<qint16>(16000 * std::sin(2 * M_PI * 440.0 * frame / 44100.0));
+            samples[2 * frame] = level;
+            samples[2 * frame + 1] = level;
+        }
+        EffectStream *stream = output.open_stream(1.0f);
+        output.set_sound(stream, tone);
+        const qint64 asked = SoundRecorder::clock_ns();
+        output.play(stream);
+        QTest::qWait(1000);
+        const double latency_ms = first_sound_after(recorder, asked, 1000);
+        QVERIFY2(on_time(latency_ms), qPrintable(QStringLiteral("first heard after %1 ms").arg(latency_ms)));
     }
 
     void the_title_track_plays_on_behind_the_achievement_list_and_the_instructions() {
