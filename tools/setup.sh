@@ -13,11 +13,12 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins nlohmann-json3-dev libgstreamer1.0-dev libpulse-dev libxcb1-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
-    fonts-noto-cjk fonts-noto-color-emoji
+    fonts-noto-cjk fonts-noto-color-emoji qt6-wayland
 )
 if [ "$for_tests" = 1 ]; then
     packages+=(pulseaudio pulseaudio-utils sox xvfb xauth imagemagick desktop-file-utils appstream
-        openbox wmctrl xdotool dbus at-spi2-core python3-pyatspi)
+        openbox wmctrl xdotool dbus at-spi2-core python3-pyatspi
+        pipewire wireplumber pipewire-pulse weston)
 fi
 
 missing=()

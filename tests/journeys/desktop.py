@@ -1,8 +1,11 @@
-"""A private desktop for one journey: an X server with a window manager, a session bus with the
-accessibility bus behind it, and a PulseAudio server whose default output is a recorded null sink.
+"""A private desktop for one journey: an X server with a window manager (or a Wayland compositor), a
+session bus with the accessibility bus behind it, and a sound server whose default output is a recorded null
+sink: PulseAudio, or PipeWire with its session manager and its PulseAudio server, as today's desktops run.
 
-Everything runs under a runtime folder of its own, so journeys can run side by side and never hear or see
-each other, nor the machine's own desktop."""
+Everything runs under a runtime folder and a home of its own, so journeys can run side by side and never
+hear or see each other, nor the machine's own desktop. The home outlives the games started on the desktop:
+what the sound server remembers of a game (PipeWire's session manager keeps each program's stream volume
+there) is there for the next start."""
 
 import array
 import math
@@ -27,10 +30,19 @@ def _wait_for(check, timeout, what):
 
 class Desktop:
     SINK = "journey"
+    SOUND_SERVERS = ("pulseaudio", "pipewire")
+    DISPLAYS = ("x11", "wayland")
 
-    def __init__(self, size="1920x1080"):
+    def __init__(self, size="1920x1080", sound="pulseaudio", display="x11", scale=1):
+        if sound not in self.SOUND_SERVERS or display not in self.DISPLAYS:
+            raise ValueError(f"no such desktop: {display} with {sound}")
         self.size = size
+        self.sound = sound
+        self.display = display
+        self.scale = scale
         self.processes = []
+        self.sound_processes = []
+        self.continuous = None
         self.runtime = tempfile.mkdtemp(prefix="rillmint-journey-")
         os.chmod(self.runtime, 0o700)
         self.env = dict(os.environ)
@@ -41,6 +53,7 @@ class Desktop:
             "XDG_RUNTIME_DIR": self.runtime,
             "HOME": os.path.join(self.runtime, "home"),
             "XDG_CONFIG_HOME": os.path.join(self.runtime, "home", ".config"),
+            "XDG_STATE_HOME": os.path.join(self.runtime, "home", ".local", "state"),
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
             "NO_AT_BRIDGE": "0",
@@ -50,7 +63,10 @@ class Desktop:
     # -- start and stop ------------------------------------------------------------------------------------
     def __enter__(self):
         try:
-            self._start_x()
+            if self.display == "wayland":
+                self._start_wayland()
+            else:
+                self._start_x()
             self._start_session_bus()
             self._start_sound()
         except BaseException:
@@ -102,6 +118,28 @@ class Desktop:
         with open(log_path, errors="replace") as log:
             raise RuntimeError(f"the window manager would not start; it said:\n{log.read()}")
 
+    def _start_wayland(self):
+        """weston on its headless back end, drawn by pixman, with the screenshooter that --debug allows."""
+        width, height = self.size.split("x")
+        socket = "wayland-journey"
+        log = open(os.path.join(self.runtime, "weston.log"), "wb")
+        self._spawn(["weston", "--backend=headless-backend.so", "--use-pixman", f"--socket={socket}",
+                     f"--width={width}", f"--height={height}", f"--scale={self.scale}", "--debug",
+                     "--no-config", "--idle-time=0"], stdout=log, stderr=subprocess.STDOUT)
+        _wait_for(lambda: os.path.exists(os.path.join(self.runtime, socket)), 20, "the compositor")
+        self.env["WAYLAND_DISPLAY"] = socket
+
+    def screenshot(self, path):
+        """The whole screen as a PNG file at `path` (Wayland only: weston's screenshooter)."""
+        folder = tempfile.mkdtemp(dir=self.runtime)
+        subprocess.run(["weston-screenshooter"], cwd=folder, env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
+        shots = [name for name in os.listdir(folder) if name.endswith(".png")]
+        if not shots:
+            raise RuntimeError("weston-screenshooter wrote no picture")
+        shutil.move(os.path.join(folder, shots[0]), path)
+        return path
+
     def _start_session_bus(self):
         output = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
                                 env=self.env, capture_output=True, text=True, check=True).stdout.split()
@@ -109,6 +147,9 @@ class Desktop:
         self.bus_pid = int(output[1])
 
     def _start_sound(self):
+        if self.sound == "pipewire":
+            self._start_pipewire()
+            return
         subprocess.run(["pulseaudio", "--daemonize=yes", "--exit-idle-time=-1", "-n",
                         f"--load=module-null-sink sink_name={self.SINK} rate=44100",
                         "--load=module-null-source source_name=microphone",
@@ -120,8 +161,25 @@ class Desktop:
         # default output's monitor, and the recordings of monitors would move with the default output.
         self.run(["pactl", "set-default-source", "microphone"])
 
+    def _start_pipewire(self):
+        """PipeWire, its session manager and its PulseAudio server, as Debian 12's GNOME desktop runs them."""
+        for program in ("pipewire", "wireplumber", "pipewire-pulse"):
+            log = open(os.path.join(self.runtime, f"{program}.log"), "wb")
+            self.sound_processes.append(self._spawn([program], stdout=log, stderr=subprocess.STDOUT))
+            if program == "pipewire":
+                _wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), 20, "PipeWire")
+        _wait_for(lambda: self.run(["pactl", "info"], check=False).returncode == 0, 20, "the sound server")
+        self.run(["pactl", "load-module", "module-null-sink", f"sink_name={self.SINK}", "rate=44100"])
+        _wait_for(lambda: self.run(["pactl", "set-default-sink", self.SINK], check=False).returncode == 0, 20,
+                  "the null sink")
+        # A PipeWire monitor that is not running hands over its first samples a second or so late: one
+        # recording runs for as long as the desktop, and record() takes its part of it.
+        self.continuous = self.recorder()
+
     def stop_sound(self):
         """Ends the sound server, as a crash or a restart by the desktop does, and waits until it is gone."""
+        if self.sound == "pipewire":
+            raise NotImplementedError("the journeys restart PulseAudio only")
         subprocess.run(["pulseaudio", "--kill"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=False)
         _wait_for(lambda: self.run(["pactl", "info"], check=False).returncode != 0, 20,
@@ -165,8 +223,26 @@ class Desktop:
         with open(os.path.join(self.runtime, "pulse", "pid")) as pid_file:
             return int(pid_file.read().strip())
 
+    def stream_volumes_of(self, pid):
+        """The server's volume (0.0 to 1.0, linear) of each playback stream of the process with `pid`, by
+        stream name: {"Playback Stream": [0.5], "sound effect": [1.0, 1.0, 1.0]}."""
+        listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
+        volumes = {}
+        for block in listing.split("Sink Input #")[1:]:
+            if f'application.process.id = "{pid}"' not in block:
+                continue
+            found = re.search(r'media\.name = "([^"]*)"', block)
+            level = re.search(r"^\s*Volume: \S+ (\d+) /", block, re.MULTILINE)
+            if found and level:
+                # pactl shows the server's cubic volume; the stream's linear level is its cube.
+                volumes.setdefault(found.group(1), []).append((int(level.group(1)) / 65536.0) ** 3)
+        return volumes
+
     def close(self):
-        if "DISPLAY" in self.env:
+        if self.continuous is not None:
+            self.continuous.stop()
+            self.continuous = None
+        if "DISPLAY" in self.env and self.sound == "pulseaudio":
             try:
                 os.kill(self.sound_server_pid(), signal.SIGCONT)
             except (OSError, ValueError):
@@ -209,6 +285,13 @@ class Desktop:
 
     def record(self, seconds):
         """What the null sink plays during the next `seconds`, as a Recording."""
+        if self.continuous is not None:
+            start = time.monotonic()
+            time.sleep(seconds)
+            # What parec hands over comes some tens of milliseconds after it was played.
+            _wait_for(lambda: self.continuous.received_until() >= start + seconds, 5,
+                      "the recording to catch up")
+            return self.continuous.between(start, start + seconds)
         path = os.path.join(self.runtime, "recording.raw")
         with open(path, "wb") as out:
             process = subprocess.Popen(["parec", "-d", f"{self.SINK}.monitor", "--raw", "--format=s16le",
@@ -248,6 +331,21 @@ class Recorder:
             bound = time.monotonic() - received / 2 / Recording.RATE
             self.started = bound if self.started is None else min(self.started, bound)
             self.chunks.append(chunk)
+
+    def received_until(self):
+        """The moment up to which samples have come in (time.monotonic()), or -inf before the first."""
+        if self.started is None:
+            return float("-inf")
+        return self.started + sum(len(chunk) for chunk in list(self.chunks)) / 2 / Recording.RATE
+
+    def between(self, start, end):
+        """The samples played from the moment `start` to `end`, as a mono Recording."""
+        whole = Recording(b"".join(list(self.chunks)), channels=1)
+        whole.started = self.started
+        part = Recording(b"", channels=1)
+        part.samples = whole.samples[whole.index_at(start):whole.index_at(end)]
+        part.started = max(start, self.started)
+        return part
 
     def stop(self):
         self.process.terminate()

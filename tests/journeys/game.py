@@ -47,14 +47,19 @@ class Game:
     # -- the process ---------------------------------------------------------------------------------------
     def start(self):
         env = dict(self.desktop.env)
-        env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        platform = "wayland" if self.desktop.display == "wayland" else "xcb"
+        env.update({"QT_QPA_PLATFORM": platform, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                     "QT_ACCESSIBILITY": "1"})
         env.update(self.extra_env)
         self.log = open(self.log_path, "ab")
         self.process = subprocess.Popen([self.binary], cwd=self.work_dir, env=env, stdin=subprocess.DEVNULL,
                                         stdout=self.log, stderr=subprocess.STDOUT)
         _import_pyatspi()
-        self.wait_until(lambda: self.window_id() is not None, 30, "the game's window")
+        if self.desktop.display == "wayland":
+            # A Wayland client's windows are known to the compositor alone; the tree names the window.
+            self.wait_until(lambda: self.find(pyatspi.ROLE_FRAME, WINDOW_TITLE), 30, "the game's window")
+        else:
+            self.wait_until(lambda: self.window_id() is not None, 30, "the game's window")
         self.wait_until(lambda: self.find_button("ゲーム開始") is not None, 30, "the title screen")
         return self
 

@@ -75,10 +75,14 @@ def main(run):
     parser.add_argument("--game", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--screen", default="1920x1080")
+    parser.add_argument("--sound", choices=Desktop.SOUND_SERVERS, default="pulseaudio")
+    parser.add_argument("--display", choices=Desktop.DISPLAYS, default="x11")
+    parser.add_argument("--scale", type=int, default=1, help="the Wayland output's scale")
     parser.add_argument("options", nargs="*", help="the journey's own settings")
     arguments = parser.parse_args()
     status = 0
-    with Desktop(arguments.screen) as desktop:
+    with Desktop(arguments.screen, sound=arguments.sound, display=arguments.display,
+                 scale=arguments.scale) as desktop:
         desktop.activate_environment()
         journey = Journey(desktop, arguments)
         try:

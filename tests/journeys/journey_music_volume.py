@@ -1,8 +1,9 @@
-"""The music plays at the level of the BGM slider on every track, whatever the way to it: the slider is set
-on the title screen (to the level given as the journey's option, 0 or 30), then the game goes through every
-track change a player can make, and the recorded sound says how loud each track is.
+"""The music plays at the level of the BGM slider on every track, whatever the way to it: in one game, the
+slider is set on the title screen to each level given as the journey's options in turn (30, then 0), and at
+each level the game goes through the track changes that a player can make; the recorded sound says how loud
+each track is.
 
-    journey_music_volume.py --game build/rillmint --source . LEVEL"""
+    journey_music_volume.py --game build/rillmint --source . LEVEL [LEVEL ...]"""
 
 import time
 
@@ -41,29 +42,34 @@ def check_silent(trip, game, where):
         raise JourneyFailure(f"{where}: {heard:.4f} heard where the music should be stopped")
 
 
-def run(trip):
-    level = int(trip.options[0]) if trip.options else 30
-    game = trip.start_game()
-    # The sound effects would mix into the music's measure.
+def measure_title_at_half(trip, game):
+    """The title track's loudness at the starting 50 %, with the sound effects silenced (they would mix into
+    every measure)."""
     game.set_slider(1, 0)
     time.sleep(SETTLE_S)
     at_half = trip.desktop.record(MEASURE_S).rms()
     journey.log(f"the title at BGM 50: RMS {at_half:.4f}")
     if at_half < 0.01:
         raise JourneyFailure(f"the title track is not heard at BGM 50 (RMS {at_half:.4f})")
+    return at_half
+
+
+def every_track_at(trip, game, level, at_half, after_game_over):
+    """From the title: the slider to `level`, then every way to every track. The last game over is
+    answered with `after_game_over` ("retry" or "credits"), the one before it with the other."""
 
     def heard(where):
-        check_level(trip, game, level, at_half, where)
+        check_level(trip, game, level, at_half, f"{where} at {level}")
 
     def go(button, screen):
         game.press(button)
         game.wait_for_screen(screen)
 
-    def achievement_list_and_back(when):
+    def achievement_list_and_back():
         go("実績", "achievements")
-        heard(f"the achievement list {when}")
+        heard("the achievement list")
         go("タイトルへ戻る", "title")
-        heard(f"the title after the achievement list {when}")
+        heard("the title after the achievement list")
 
     game.set_slider(0, level)
     heard("the title after the slider moved")
@@ -72,26 +78,38 @@ def run(trip):
     game.key("Escape")
     go("Yes", "title")
     heard("the title after Esc → Yes")
-    achievement_list_and_back("the first time")
+    achievement_list_and_back()
 
     go("ゲーム開始", "game")
-    play.play_to_game_over(game)
-    check_silent(trip, game, "the game-over dialog")
-    game.press("もう一度遊ぶ")
-    game.wait_until(lambda: play.enabled_spin(game), 10, "a new game after もう一度遊ぶ")
-    heard("a new game after もう一度遊ぶ")
+    for answer in after_game_over:
+        play.play_to_game_over(game)
+        check_silent(trip, game, f"the game-over dialog at {level}")
+        if answer == "retry":
+            game.press("もう一度遊ぶ")
+            game.wait_until(lambda: play.enabled_spin(game), 10, "a new game after もう一度遊ぶ")
+            heard("a new game after もう一度遊ぶ")
+        else:
+            game.press("スタッフロールへ")
+            go("OK", "credits")
+            # The roll opens with its quieter bars.
+            time.sleep(6)
+            heard("the staff roll")
+            # A mouse press anywhere on the roll skips it.
+            game.click(game.wait_until(lambda: game.find(journey.role("FRAME"), WINDOW_TITLE), 5, "the window"))
+            game.wait_for_screen("title")
+            heard("the title after the staff roll")
+            achievement_list_and_back()
 
-    play.play_to_game_over(game)
-    game.press("スタッフロールへ")
-    go("OK", "credits")
-    # The roll opens with its quieter bars.
-    time.sleep(6)
-    heard("the staff roll")
-    # A mouse press anywhere on the roll skips it.
-    game.click(game.wait_until(lambda: game.find(journey.role("FRAME"), WINDOW_TITLE), 5, "the window"))
-    game.wait_for_screen("title")
-    heard("the title after the staff roll")
-    achievement_list_and_back("after the staff roll")
+
+def run(trip):
+    levels = [int(option) for option in trip.options] or [30, 0]
+    game = trip.start_game()
+    at_half = measure_title_at_half(trip, game)
+    for index, level in enumerate(levels):
+        # Each level ends on the title, for the next one. The first plays two games to the end, a retry and
+        # then the staff roll; the others one, to the staff roll (the retry at every level is
+        # test_audio's).
+        every_track_at(trip, game, level, at_half, ["retry", "credits"] if index == 0 else ["credits"])
 
 
 journey.main(run)

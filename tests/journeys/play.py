@@ -28,9 +28,17 @@ def tickets(game):
 
 
 def play_to_game_over(game, most_spins=60):
-    """Spins until the deadline runs out and the game-over dialog asks; returns the spins made."""
+    """Spins until the deadline runs out and the game-over dialog asks; returns the spins made. The first
+    spin is a click on Spin, which gives it the focus; the others are Space as soon as Spin is back, as a
+    quick player spins."""
+    button = game.wait_until(lambda: enabled_spin(game), 10, "Spin to be enabled")
+    game.click(button)
     for made in range(1, most_spins + 1):
-        spin(game)
-        if game.find_button("もう一度遊ぶ") is not None:
+        if made > 1:
+            game.key("space")
+        game.wait_until(lambda: not game.is_enabled(button), 5, f"spin {made} to start")
+        game.wait_until(lambda: game.is_enabled(button) or game.dialogs(), 10, f"spin {made} to end")
+        if game.dialogs():
+            game.wait_for_button("もう一度遊ぶ")
             return made
     raise JourneyFailure(f"no game over after {most_spins} spins")
