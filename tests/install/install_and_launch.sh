@@ -14,9 +14,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
-[ -x "$prefix/bin/rillmint" ] || fail "no launcher on the PATH"
+[ -x "$prefix/games/rillmint" ] || fail "no launcher in games/"
 [ -x "$prefix/libexec/rillmint/rillmint" ] || fail "no program under libexec"
-[ -d "$prefix/share/rillmint/images" ] && [ -d "$prefix/share/rillmint/ZOLsBGM" ] || fail "assets not installed"
+[ -d "$prefix/share/games/rillmint/images" ] && [ -d "$prefix/share/games/rillmint/ZOLsBGM" ] ||
+    fail "assets not installed under share/games"
 for size in 16 32 48 256; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/org.rillmint.Rillmint.png"
     [ -s "$icon" ] || fail "no ${size}px icon"
@@ -30,7 +31,7 @@ save=$player_dir/achievements.json
 
 # Starts the game through the launcher, asks it to close as a desktop would, and returns its status.
 start_and_close() {
-    env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen "$prefix/bin/rillmint" &
+    env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen "$prefix/games/rillmint" &
     local pid=$!
     # Wait until the game itself runs and catches SIGTERM (bit 15 of its caught-signal mask).
     local game_exe caught
