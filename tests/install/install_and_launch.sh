@@ -18,6 +18,7 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 [ -x "$prefix/libexec/rillmint/rillmint" ] || fail "no program under libexec"
 [ -d "$prefix/share/games/rillmint/images" ] && [ -d "$prefix/share/games/rillmint/ZOLsBGM" ] ||
     fail "assets not installed under share/games"
+[ -s "$prefix/share/man/man6/rillmint.6.gz" ] || fail "no manual page in section 6"
 for size in 16 32 48 256; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/org.rillmint.Rillmint.png"
     [ -s "$icon" ] || fail "no ${size}px icon"
