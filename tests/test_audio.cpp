@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSlider>
@@ -508,6 +509,17 @@ private Q_SLOTS:
         SKIP_WITHOUT_SOUND_SERVER();
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        // The recorder moves a stream to its sink once it has seen it appear, which may be after the first
+        // sound has played: these streams are opened on its sink from the start.
+        const QByteArray previous_sink = qgetenv("PULSE_SINK");
+        qputenv("PULSE_SINK", recorder.sink_name().toUtf8());
+        const auto restore = qScopeGuard([&previous_sink] {
+            if (previous_sink.isNull()) {
+                qunsetenv("PULSE_SINK");
+            } else {
+                qputenv("PULSE_SINK", previous_sink);
+            }
+        });
         SoundEffectOutput output;
         QSignalSpy connected(&output, &SoundEffectOutput::serverReturned);
         output.open_stream(1.0f);

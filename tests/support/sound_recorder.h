@@ -36,6 +36,8 @@ public:
 
     // Empty when the private sink is up and recording runs; otherwise what went wrong.
     QString error() const { return error_; }
+    // The private sink's name on the server.
+    QString sink_name() const { return sink_name_; }
 
     // Drops everything recorded so far from level(); later levels cover only what comes after.
     void restart();
