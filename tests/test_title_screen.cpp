@@ -26,7 +26,8 @@ namespace {
 const QString kButtonStyle = QStringLiteral(
     "QPushButton { font-size: 22px; font-weight: bold; color: white; background-color: rgba(0, 0, 0, 0.6); "
     "border: 2px solid white; border-radius: 15px; padding: 10px 40px; min-width: 250px; } "
-    "QPushButton:hover { background-color: rgba(52, 152, 219, 0.7); }");
+    "QPushButton:hover { background-color: rgba(52, 152, 219, 0.7); } "
+    "QPushButton:focus { border-color: #f1c40f; outline: none; }");
 const QString kSliderStyle = QStringLiteral(
     "QSlider::groove:horizontal { border: 1px solid #222; height: 4px; background: #333; margin: 2px 0; "
     "border-radius: 2px; } QSlider::handle:horizontal { background: #e74c3c; border: 2px solid #f1c40f; "
@@ -63,6 +64,12 @@ QList<float> effect_volumes(Rillmint &window) {
 QColor pixel(const QImage &image, double fx, double fy) {
     return image.pixelColor(static_cast<int>(fx * (image.width() - 1)),
                             static_cast<int>(fy * (image.height() - 1)));
+}
+
+// The colour of a button's left border, midway down, where no rounded corner or caption reaches.
+QColor border_colour(QPushButton *button) {
+    const QImage face = button->grab().toImage();
+    return face.pixelColor(1, face.height() / 2);
 }
 } // namespace
 
@@ -199,6 +206,30 @@ private Q_SLOTS:
         if (screen == 1) {
             QCOMPARE(window.money, 100.0); // a fresh game
         }
+    }
+
+    // A keyboard player sees where Space will press before any key: the focused button is marked from the
+    // first frame, and the mark follows Tab.
+    void the_focused_button_is_marked_from_the_start() {
+        GameFixture game;
+        Rillmint &window = game.window();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPushButton *start = title_button(window, QStringLiteral("ゲーム開始"));
+        QPushButton *instructions = title_button(window, QStringLiteral("ゲーム説明"));
+        QPushButton *achievements = title_button(window, QStringLiteral("実績"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(start));
+        const QColor plain = border_colour(achievements);
+        QCOMPARE(plain, QColor(Qt::white));
+        QCOMPARE(border_colour(instructions), plain);
+        const QColor marked = border_colour(start);
+        QCOMPARE_NE(marked, plain);
+
+        QTest::keyClick(start, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(instructions));
+        QCOMPARE(border_colour(instructions), marked);
+        QCOMPARE(border_colour(start), plain);
     }
 
     void moving_a_slider_sets_its_volume_and_label_data() {
