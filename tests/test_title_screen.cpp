@@ -6,6 +6,7 @@
 #include "screens/instructions_dialog.h"
 #include "screens/title_screen.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_picture.h"
 #include "tests/support/test_main.h"
 
 #include <QApplication>
@@ -65,6 +66,10 @@ QColor pixel(const QImage &image, double fx, double fy) {
     return image.pixelColor(static_cast<int>(fx * (image.width() - 1)),
                             static_cast<int>(fy * (image.height() - 1)));
 }
+
+// A background placed in each form, told apart by colour.
+const QColor kPngColour(200, 40, 40);
+const QColor kJpegColour(40, 160, 60);
 
 // The colour of a button's left border, midway down, where no rounded corner or caption reaches.
 QColor border_colour(QPushButton *button) {
@@ -340,6 +345,35 @@ private Q_SLOTS:
         QCOMPARE(pixel(shot, 0.99, 0.01), QColor(Qt::green));
         QCOMPARE(pixel(shot, 0.01, 0.99), QColor(Qt::blue));
         QCOMPARE(pixel(shot, 0.99, 0.99), QColor(Qt::yellow));
+    }
+
+    void the_background_is_its_png_or_else_the_jpeg_beside_it_data() {
+        QTest::addColumn<QStringList>("suffixes"); // the files placed under the background's name
+        QTest::addColumn<QColor>("drawn");
+        QTest::newRow("png") << QStringList{"png"} << kPngColour;
+        QTest::newRow("jpeg") << QStringList{"jpg"} << kJpegColour;
+        QTest::newRow("png and jpeg") << QStringList{"png", "jpg"} << kPngColour;
+    }
+
+    void the_background_is_its_png_or_else_the_jpeg_beside_it() {
+        QFETCH(QStringList, suffixes);
+        QFETCH(QColor, drawn);
+        bool placed = true;
+        GameFixture game(GameFixture::Assets::None, [&](const QDir &directory) {
+            for (const QString &suffix : suffixes) {
+                placed = placed && place_plain_picture(directory, "images/Rillmint_title_image." + suffix,
+                                                       suffix == "png" ? kPngColour : kJpegColour);
+            }
+        });
+        QVERIFY(placed);
+        TitleScreenWidget *title = game->title_screen;
+        title->resize(1100, 700);
+        const QImage shot = title->grab().toImage();
+        for (const QPointF &at :
+             {QPointF(0.01, 0.01), QPointF(0.99, 0.01), QPointF(0.01, 0.99), QPointF(0.99, 0.99)}) {
+            const QColor seen = pixel(shot, at.x(), at.y());
+            QVERIFY2(near_colour(seen, drawn), qPrintable(seen.name()));
+        }
     }
 
     void without_the_background_picture_nothing_is_painted() {
