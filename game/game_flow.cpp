@@ -89,7 +89,7 @@ void Rillmint::reset_game() {
     update_status();
     reset_colors();
     spin_button->setEnabled(true);
-    purchase_button->setEnabled(false);
+    disable_purchase_button();
     credits_button->hide();
     result_label->setText(QStringLiteral("今度こそノルマ達成を目指そう！"));
 }
@@ -107,7 +107,7 @@ void Rillmint::confirm_return_to_title() {
 void Rillmint::disable_all_buttons() {
     park_focus_off_spin();
     spin_button->setEnabled(false);
-    purchase_button->setEnabled(false);
+    disable_purchase_button();
 }
 
 } // namespace rillmint

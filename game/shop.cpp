@@ -44,12 +44,23 @@ void Rillmint::purchase_item() {
         achieve_quota();
     }
 
-    purchase_button->setEnabled(false);
+    disable_purchase_button();
     // The dialog's choices may have selected another tile meanwhile; unmark the one bought.
     tile->setStyleSheet(tile->styleSheet().replace(shop_styles::kSelectedBorder, shop_styles::kHoverBorder));
     tile->set_selected(false);
     selected_item_widget = nullptr;
     item_desc_label->setText(shop_styles::kNoSelectionText);
+}
+
+void Rillmint::disable_purchase_button() {
+    if (focusWidget() == purchase_button) {
+        if (spin_button->isEnabled()) {
+            spin_button->setFocus(Qt::OtherFocusReason);
+        } else {
+            game_screen->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    purchase_button->setEnabled(false);
 }
 
 void Rillmint::process_effects_before_spin() {

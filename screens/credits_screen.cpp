@@ -17,7 +17,7 @@
 namespace rillmint {
 
 namespace {
-const QString kBackgroundPath = QStringLiteral("images/Rillmint_end.jpg");
+const QString kBackgroundPath = QStringLiteral("images/Rillmint_end.png");
 const QString kTransparentStyle = QStringLiteral("background-color: transparent;");
 // Names the screen's class, so that it does not reach the back button, which keeps the window's button face.
 const QString kScreenStyle = QStringLiteral("rillmint--RollCreditsScreen { background-color: transparent; }");

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QStringList>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -38,6 +39,27 @@ namespace {
 std::mutex pending_mutex;
 std::map<QString, std::future<QImage>> pending;
 
+// Forms a picture may be kept in beside the name that the game asks for, under the same stem: the large
+// backgrounds ship as JPEG, which decodes straight to a reduced size.
+const QStringList kQuickerForms = {QStringLiteral("jpg")};
+
+// The file that holds the picture asked for as `path`: that file when present, otherwise a quicker form
+// beside it ("images/title.png" → "images/title.jpg").
+QString file_of(const QString &path) {
+    if (QFileInfo::exists(path)) {
+        return path;
+    }
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > path.lastIndexOf(QLatin1Char('/')) ? path.left(dot) : path;
+    for (const QString &suffix : kQuickerForms) {
+        const QString quicker = stem + QLatin1Char('.') + suffix;
+        if (QFileInfo::exists(quicker)) {
+            return quicker;
+        }
+    }
+    return path;
+}
+
 // "images/logo.png" → "images/logo@2x.png"
 QString larger_form(const QString &path) {
     const int dot = path.lastIndexOf(QLatin1Char('.'));
@@ -60,12 +82,13 @@ QSize device_size(QSize logical, qreal ratio) {
 }
 
 QImage decode(const QString &path, QSize box, Qt::AspectRatioMode mode) {
-    QImageReader reader(path);
+    const QString file = file_of(path);
+    QImageReader reader(file);
     QSize whole = reader.size();
     auto wanted_of = [&box, mode](QSize from) { return box.isValid() ? from.scaled(box, mode) : from; };
     QSize wanted = wanted_of(whole);
     if (whole.isValid() && (!box.isValid() || smaller_than(whole, wanted))) {
-        const QString larger = larger_form(path);
+        const QString larger = larger_form(file);
         if (QFileInfo::exists(larger)) {
             QImageReader larger_reader(larger);
             const QSize larger_whole = larger_reader.size();

@@ -20,7 +20,8 @@ void start_up_in_background(std::function<void()> task);
 // shown 60 px wide on a screen of device pixel ratio 2 covers 120 pixels and is decoded to 120, and its
 // pixmap carries the ratio, so it is drawn one source pixel to one screen pixel. A file with fewer pixels
 // than needed is looked for in its larger form beside it, Qt's name@2x.png; JPEG files are decoded
-// straight to a reduced size, which is quicker than decoding them whole.
+// straight to a reduced size, which is quicker than decoding them whole. A picture is asked for by its PNG
+// name; when no file has that name, a JPEG under the same stem beside it ("name.jpg") is read instead.
 namespace pictures {
 
 // The device pixels that `logical` covers at `ratio`.

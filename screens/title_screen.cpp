@@ -14,7 +14,7 @@
 namespace rillmint {
 
 namespace {
-const QString kBackgroundPath = QStringLiteral("images/Rillmint_title_image.jpg");
+const QString kBackgroundPath = QStringLiteral("images/Rillmint_title_image.png");
 const QString kLogoPath = QStringLiteral("images/REZavod_title.png");
 constexpr int kLogoWidthPx = 800;
 constexpr int kLayoutSpacingPx = 20;
@@ -23,10 +23,13 @@ const QString kLogoPictureStyle = QStringLiteral("background: transparent;");
 const QString kLogoTextStyle = QStringLiteral("font-size: 80px; font-weight: bold; color: white; "
                                               "background-color: rgba(0,0,0,0.5); border-radius: 15px; "
                                               "padding: 10px;");
+// The focused button has a gold border from the first frame on, where ゲーム開始 holds the focus before any
+// key; Qt's own focus frame, which shows only after a Tab, is left out.
 const QString kButtonStyle = QStringLiteral(
     "QPushButton { font-size: 22px; font-weight: bold; color: white; background-color: rgba(0, 0, 0, 0.6); "
     "border: 2px solid white; border-radius: 15px; padding: 10px 40px; min-width: 250px; } "
-    "QPushButton:hover { background-color: rgba(52, 152, 219, 0.7); }");
+    "QPushButton:hover { background-color: rgba(52, 152, 219, 0.7); } "
+    "QPushButton:focus { border-color: #f1c40f; outline: none; }");
 const QString kVolumeNameStyle = QStringLiteral("color: white; font-size: 16px; background: transparent;");
 const QString kVolumeValueStyle =
     QStringLiteral("color: white; font-size: 16px; background: transparent; min-width: 40px;");

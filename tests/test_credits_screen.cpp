@@ -7,6 +7,7 @@
 #include "screens/title_screen.h"
 #include "tests/support/button_face.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_picture.h"
 #include "tests/support/test_main.h"
 
 #include <QEasingCurve>
@@ -55,6 +56,10 @@ QColor pixel(const QImage &image, double fx, double fy) {
     return image.pixelColor(static_cast<int>(fx * (image.width() - 1)),
                             static_cast<int>(fy * (image.height() - 1)));
 }
+
+// A background placed in each form, told apart by colour.
+const QColor kPngColour(200, 40, 40);
+const QColor kJpegColour(40, 160, 60);
 } // namespace
 
 class CreditsScreenTest : public QObject {
@@ -300,6 +305,38 @@ private Q_SLOTS:
         QCOMPARE(pixel(shot, 0.98, 0.05), QColor(Qt::green));
         QCOMPARE(pixel(shot, 0.02, 0.95), QColor(Qt::blue));
         QCOMPARE(pixel(shot, 0.6, 0.6), QColor(Qt::yellow));
+    }
+
+    void the_background_is_its_png_or_else_the_jpeg_beside_it_data() {
+        QTest::addColumn<QStringList>("suffixes"); // the files placed under the background's name
+        QTest::addColumn<QColor>("drawn");
+        QTest::newRow("png") << QStringList{"png"} << kPngColour;
+        QTest::newRow("jpeg") << QStringList{"jpg"} << kJpegColour;
+        QTest::newRow("png and jpeg") << QStringList{"png", "jpg"} << kPngColour;
+    }
+
+    void the_background_is_its_png_or_else_the_jpeg_beside_it() {
+        QFETCH(QStringList, suffixes);
+        QFETCH(QColor, drawn);
+        bool placed = true;
+        GameFixture game(GameFixture::Assets::None, [&](const QDir &directory) {
+            for (const QString &suffix : suffixes) {
+                placed = placed && place_plain_picture(directory, "images/Rillmint_end." + suffix,
+                                                       suffix == "png" ? kPngColour : kJpegColour);
+            }
+        });
+        QVERIFY(placed);
+        Rillmint &window = game.window();
+        RollCreditsScreen *credits = window.credits_screen;
+        window.show();
+        window.show_credits_screen();
+        credits->credits_label->move(-5000, 0);
+        const QImage shot = credits->grab().toImage();
+        for (const QPointF &at :
+             {QPointF(0.02, 0.02), QPointF(0.98, 0.02), QPointF(0.02, 0.98), QPointF(0.5, 0.5)}) {
+            const QColor seen = pixel(shot, at.x(), at.y());
+            QVERIFY2(near_colour(seen, drawn), qPrintable(seen.name()));
+        }
     }
 
     void without_the_end_picture_nothing_is_painted_and_the_roll_works() {

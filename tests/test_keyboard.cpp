@@ -234,6 +234,83 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->spin_button));
     }
 
+    // 購入 is greyed out after a purchase. Qt would hand its focus on to the next control in the Tab chain,
+    // タイトルへ戻る while Spin is greyed out too (the reels turning, the quota's dialog), where the next
+    // Space, meant as a spin, asks to leave the game.
+    void after_a_purchase_the_next_space_spins_data() {
+        QTest::addColumn<bool>("with_mouse");
+        QTest::addColumn<bool>("while_spinning");
+        QTest::addColumn<double>("money");
+        QTest::addColumn<int>("tickets");
+        QTest::addColumn<bool>("bought");
+        QTest::newRow("keys") << false << false << 100.0 << 3 << true;
+        QTest::newRow("keys while the reels turn") << false << true << 100.0 << 3 << true;
+        QTest::newRow("keys, quota reached, まだ続ける") << false << false << 5100.0 << 3 << true;
+        QTest::newRow("mouse") << true << false << 100.0 << 3 << true;
+        // Refused: 購入 stays enabled and keeps the focus, and Space asks again.
+        QTest::newRow("keys, too few tickets") << false << false << 100.0 << 2 << false;
+    }
+
+    void after_a_purchase_the_next_space_spins() {
+        QFETCH(bool, with_mouse);
+        QFETCH(bool, while_spinning);
+        QFETCH(double, money);
+        QFETCH(int, tickets);
+        QFETCH(bool, bought);
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        start_shown_game(game);
+        DialogAnswerer answers;
+        const bool reaches_quota = money >= game->quota;
+        if (reaches_quota) {
+            answers.click(QStringLiteral("まだ続ける"));
+        }
+        game->money = money;
+        game->tickets = tickets;
+        if (while_spinning) {
+            press(Qt::Key_Space);
+            QVERIFY(spinning(game.window()));
+        }
+
+        ShopItemWidget *kit = game->item_widgets[3]; // 救急安定キット, 3 tickets
+        if (with_mouse) {
+            QTest::mouseClick(kit, Qt::LeftButton);
+            QTest::mouseClick(game->purchase_button, Qt::LeftButton);
+        } else {
+            kit->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Space);
+            QCOMPARE(game->selected_item_widget, kit);
+            while (QApplication::focusWidget() != game->purchase_button &&
+                   QApplication::focusWidget() != game->back_to_title_button) {
+                press(Qt::Key_Tab);
+            }
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->purchase_button));
+            press(Qt::Key_Space);
+        }
+        QCOMPARE(game->tickets, bought ? tickets - 3 : tickets);
+        QCOMPARE(game->is_endless_mode, reaches_quota);
+        if (reaches_quota) {
+            // The window manager gives the window back its activation when the dialog closes.
+            game->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&game.window()));
+        }
+        QVERIFY(QApplication::focusWidget() != game->back_to_title_button);
+
+        QTRY_VERIFY(!spinning(game.window()));
+        QTRY_VERIFY(game->spin_button->isEnabled());
+        QCOMPARE(QApplication::focusWidget(),
+                 bought ? static_cast<QWidget *>(game->spin_button) : game->purchase_button);
+        const int deadline = game->deadline;
+        press(Qt::Key_Space);
+        QCOMPARE(spinning(game.window()), bought);
+        QCOMPARE(game->deadline, bought && !reaches_quota ? deadline - 1 : deadline);
+        if (!bought) {
+            QCOMPARE(game->result_label->text(), QStringLiteral("引換券が足りません！"));
+        }
+        QCOMPARE(answers.seen().size(), std::size_t(reaches_quota ? 1 : 0));
+        QVERIFY(answers.unexpected().empty());
+        QTRY_VERIFY(!spinning(game.window()));
+    }
+
     void arrow_keys_move_within_the_tile_grid_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("key");

@@ -6,6 +6,7 @@
 #include "screens/instructions_dialog.h"
 #include "screens/title_screen.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/plain_picture.h"
 #include "tests/support/test_main.h"
 
 #include <QApplication>
@@ -26,7 +27,8 @@ namespace {
 const QString kButtonStyle = QStringLiteral(
     "QPushButton { font-size: 22px; font-weight: bold; color: white; background-color: rgba(0, 0, 0, 0.6); "
     "border: 2px solid white; border-radius: 15px; padding: 10px 40px; min-width: 250px; } "
-    "QPushButton:hover { background-color: rgba(52, 152, 219, 0.7); }");
+    "QPushButton:hover { background-color: rgba(52, 152, 219, 0.7); } "
+    "QPushButton:focus { border-color: #f1c40f; outline: none; }");
 const QString kSliderStyle = QStringLiteral(
     "QSlider::groove:horizontal { border: 1px solid #222; height: 4px; background: #333; margin: 2px 0; "
     "border-radius: 2px; } QSlider::handle:horizontal { background: #e74c3c; border: 2px solid #f1c40f; "
@@ -63,6 +65,16 @@ QList<float> effect_volumes(Rillmint &window) {
 QColor pixel(const QImage &image, double fx, double fy) {
     return image.pixelColor(static_cast<int>(fx * (image.width() - 1)),
                             static_cast<int>(fy * (image.height() - 1)));
+}
+
+// A background placed in each form, told apart by colour.
+const QColor kPngColour(200, 40, 40);
+const QColor kJpegColour(40, 160, 60);
+
+// The colour of a button's left border, midway down, where no rounded corner or caption reaches.
+QColor border_colour(QPushButton *button) {
+    const QImage face = button->grab().toImage();
+    return face.pixelColor(1, face.height() / 2);
 }
 } // namespace
 
@@ -201,6 +213,30 @@ private Q_SLOTS:
         }
     }
 
+    // A keyboard player sees where Space will press before any key: the focused button is marked from the
+    // first frame, and the mark follows Tab.
+    void the_focused_button_is_marked_from_the_start() {
+        GameFixture game;
+        Rillmint &window = game.window();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPushButton *start = title_button(window, QStringLiteral("ゲーム開始"));
+        QPushButton *instructions = title_button(window, QStringLiteral("ゲーム説明"));
+        QPushButton *achievements = title_button(window, QStringLiteral("実績"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(start));
+        const QColor plain = border_colour(achievements);
+        QCOMPARE(plain, QColor(Qt::white));
+        QCOMPARE(border_colour(instructions), plain);
+        const QColor marked = border_colour(start);
+        QCOMPARE_NE(marked, plain);
+
+        QTest::keyClick(start, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(instructions));
+        QCOMPARE(border_colour(instructions), marked);
+        QCOMPARE(border_colour(start), plain);
+    }
+
     void moving_a_slider_sets_its_volume_and_label_data() {
         QTest::addColumn<bool>("music");
         QTest::addColumn<int>("value");
@@ -309,6 +345,35 @@ private Q_SLOTS:
         QCOMPARE(pixel(shot, 0.99, 0.01), QColor(Qt::green));
         QCOMPARE(pixel(shot, 0.01, 0.99), QColor(Qt::blue));
         QCOMPARE(pixel(shot, 0.99, 0.99), QColor(Qt::yellow));
+    }
+
+    void the_background_is_its_png_or_else_the_jpeg_beside_it_data() {
+        QTest::addColumn<QStringList>("suffixes"); // the files placed under the background's name
+        QTest::addColumn<QColor>("drawn");
+        QTest::newRow("png") << QStringList{"png"} << kPngColour;
+        QTest::newRow("jpeg") << QStringList{"jpg"} << kJpegColour;
+        QTest::newRow("png and jpeg") << QStringList{"png", "jpg"} << kPngColour;
+    }
+
+    void the_background_is_its_png_or_else_the_jpeg_beside_it() {
+        QFETCH(QStringList, suffixes);
+        QFETCH(QColor, drawn);
+        bool placed = true;
+        GameFixture game(GameFixture::Assets::None, [&](const QDir &directory) {
+            for (const QString &suffix : suffixes) {
+                placed = placed && place_plain_picture(directory, "images/Rillmint_title_image." + suffix,
+                                                       suffix == "png" ? kPngColour : kJpegColour);
+            }
+        });
+        QVERIFY(placed);
+        TitleScreenWidget *title = game->title_screen;
+        title->resize(1100, 700);
+        const QImage shot = title->grab().toImage();
+        for (const QPointF &at :
+             {QPointF(0.01, 0.01), QPointF(0.99, 0.01), QPointF(0.01, 0.99), QPointF(0.99, 0.99)}) {
+            const QColor seen = pixel(shot, at.x(), at.y());
+            QVERIFY2(near_colour(seen, drawn), qPrintable(seen.name()));
+        }
     }
 
     void without_the_background_picture_nothing_is_painted() {

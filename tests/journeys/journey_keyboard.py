@@ -1,6 +1,7 @@
 """A whole game with the keyboard alone, through real key events on the X server: Space on the title starts
 a game, Space spins again and again wherever the focus went, Tab and Space select the cheapest item and buy
-it, the game-over dialog is answered by keys, and Esc then Yes leads back to the title.
+it, which gives the focus back to Spin, the game-over dialog is answered by keys, and Esc then Yes leads
+back to the title.
 
     /usr/bin/python3 tests/journeys/journey_keyboard.py --game build/rillmint --source ."""
 
@@ -38,6 +39,11 @@ def dialog_text(game, words):
         if words in name:
             return name
     return None
+
+
+def focused_name(game):
+    node = game.focused()
+    return node.name if node is not None else None
 
 
 def spin_by_space(game):
@@ -97,8 +103,8 @@ def run(journey_):
     if tickets(game) != before - 1:
         raise JourneyFailure(f"the purchase took {before} → {tickets(game)} tickets")
 
-    journey.log("Shift+Tab back to Spin, then Space to the end of the game")
-    game.tab_to(SPIN, role=m.ROLE_PUSH_BUTTON, keys=("shift+Tab",))
+    journey.log("the focus is back on Spin after the purchase; Space to the end of the game")
+    game.wait_until(lambda: focused_name(game) == SPIN, 5, "the focus back on Spin after the purchase")
     while not dialog_text(game, GAME_OVER_TEXT):
         if dialog_text(game, CONFIRM_TEXT):
             raise JourneyFailure("Space asked to return to the title")

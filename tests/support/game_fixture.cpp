@@ -18,6 +18,10 @@ GameFixture::GameFixture(Assets assets, ScriptedRandomSource::WhenExhausted when
     build(assets, std::move(scripted), screens);
 }
 
+GameFixture::GameFixture(Assets assets, const std::function<void(const QDir &directory)> &place_files) {
+    build(assets, nullptr, Screens::Attached, place_files);
+}
+
 QString GameFixture::prepare_directory(QTemporaryDir &directory, Assets assets) {
     if (assets == Assets::Project) {
         const QDir source(QStringLiteral(RILLMINT_SOURCE_DIR));
@@ -28,9 +32,13 @@ QString GameFixture::prepare_directory(QTemporaryDir &directory, Assets assets) 
     return directory.path();
 }
 
-void GameFixture::build(Assets assets, std::unique_ptr<RandomSource> random, Screens screens) {
+void GameFixture::build(Assets assets, std::unique_ptr<RandomSource> random, Screens screens,
+                        const std::function<void(const QDir &directory)> &place_files) {
     previous_directory_ = QDir::currentPath();
     prepare_directory(directory_, assets);
+    if (place_files) {
+        place_files(QDir(directory_.path()));
+    }
     QDir::setCurrent(directory_.path());
     window_ = std::make_unique<Rillmint>(std::move(random));
     if (screens == Screens::Attached) {

@@ -3,9 +3,11 @@
 #include "app/rillmint.h"
 #include "tests/support/scripted_random_source.h"
 
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace rillmint::testing {
@@ -23,6 +25,9 @@ public:
                          Screens screens = Screens::Attached);
     GameFixture(Assets assets, ScriptedRandomSource::WhenExhausted when_exhausted,
                 Screens screens = Screens::Attached);
+    // `place_files` fills the directory before the window is built, e.g. with pictures the window reads
+    // at start.
+    GameFixture(Assets assets, const std::function<void(const QDir &directory)> &place_files);
     ~GameFixture();
 
     GameFixture(const GameFixture &) = delete;
@@ -46,7 +51,8 @@ public:
     QWidget *current_screen() const;
 
 private:
-    void build(Assets assets, std::unique_ptr<RandomSource> random, Screens screens);
+    void build(Assets assets, std::unique_ptr<RandomSource> random, Screens screens,
+               const std::function<void(const QDir &directory)> &place_files = nullptr);
 
     QString previous_directory_;
     QTemporaryDir directory_;
