@@ -2,7 +2,6 @@
 
 #include "achievements/achievement_manager.h"
 #include "achievements/json_numbers.h"
-#include "app/rillmint.h"
 #include "screens/picture_loader.h"
 
 #include <QApplication>
@@ -64,9 +63,8 @@ QString progress_text(const json &entry, bool unlocked) {
 }
 } // namespace
 
-AchievementScreen::AchievementScreen(AchievementManager *achievement_manager, Rillmint *main_window_instance,
-                                     QWidget *parent)
-    : QWidget(parent), manager(achievement_manager), main_window(main_window_instance) {
+AchievementScreen::AchievementScreen(AchievementManager *achievement_manager, QWidget *parent)
+    : QWidget(parent), manager(achievement_manager) {
     // Names the screen and its labels only: a rule for every widget would take the buttons' faces (and
     // those of the message boxes the screen opens) away.
     setStyleSheet(
@@ -108,7 +106,7 @@ AchievementScreen::AchievementScreen(AchievementManager *achievement_manager, Ri
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    connect(back_button, &QPushButton::clicked, main_window, &Rillmint::show_title_screen);
+    connect(back_button, &QPushButton::clicked, this, &AchievementScreen::backRequested);
     connect(reset_button, &QPushButton::clicked, this, &AchievementScreen::confirm_reset);
 }
 

@@ -15,28 +15,29 @@ class QShowEvent;
 namespace rillmint {
 
 class AchievementManager;
-class Rillmint;
 
-// The list of every achievement with its picture, name, description and progress.
+// The list of every achievement with its picture, name, description and progress. It tells when the
+// player asks to go back to the title.
 class AchievementScreen : public QWidget {
     Q_OBJECT
 
 public:
-    AchievementScreen(AchievementManager *achievement_manager, Rillmint *main_window_instance,
-                      QWidget *parent = nullptr);
+    explicit AchievementScreen(AchievementManager *achievement_manager, QWidget *parent = nullptr);
     ~AchievementScreen() override;
 
     void populate_achievements();
     void confirm_reset();
 
     AchievementManager *manager = nullptr;
-    Rillmint *main_window = nullptr;
     QLabel *achievement_count_label = nullptr;
     QScrollArea *scroll_area = nullptr;
     QWidget *scroll_widget = nullptr;
     QGridLayout *grid_layout = nullptr;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+Q_SIGNALS:
+    void backRequested();
 
 private:
     // One row of the list: picture, name and description.

@@ -1,9 +1,12 @@
-// The main window: construction, the screen stack and its switching, the key and close events.
+// The main window: construction and wiring, the screen stack and its switching, the sound, the key and
+// close events.
 #include "app/rillmint.h"
 
 #include "achievements/achievement_manager.h"
 #include "achievements/achievement_screen.h"
+#include "app/window_placement.h"
 #include "audio/decoder_preference.h"
+#include "audio/game_audio.h"
 #include "audio/music_player.h"
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
@@ -25,32 +28,45 @@
 
 namespace rillmint {
 
-Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
-    : random_source(random ? std::move(random) : std::make_unique<SystemRandomSource>()) {
+Rillmint::Rillmint(std::unique_ptr<RandomSource> random) {
     prefer_mpg123_decoder();
     // Before any screen is built: Qt keeps the first accessibility answer for each widget.
     install_game_accessibility();
     // Reading the system's list of fonts and decoding the title screen's large pictures would each hold up
     // the window's first paint: the start-up worker does them while the rest of the window is built.
     start_up_in_background([] { QFontDatabase::families(); });
-    TitleScreenWidget::preload_pictures(QSize(layout::kWindowWidth, layout::kWindowHeight),
-                                        screen()->devicePixelRatio());
+    const QSize window_size(window_layout::kWindowWidth, window_layout::kWindowHeight);
+    TitleScreenWidget::preload_pictures(window_size, screen()->devicePixelRatio());
     setWindowTitle(QStringLiteral("Rillmint(リルミント)"));
-    setGeometry(layout::kWindowX, layout::kWindowY, layout::kWindowWidth, layout::kWindowHeight);
+    setGeometry(window_layout::kWindowX, window_layout::kWindowY, window_size.width(), window_size.height());
 
     achievement_manager = new AchievementManager(QStringLiteral("achievements.json"), this);
     connect(achievement_manager, &AchievementManager::achievementUnlocked, this,
             &Rillmint::show_achievement_notification);
 
-    setup_game_variables();
+    game = new Game(std::move(random), this);
+    connect_game();
     setup_audio();
 
     stacked_widget = new QStackedWidget(this);
     setCentralWidget(stacked_widget);
 
-    title_screen = new TitleScreenWidget(this);
-    credits_screen = new RollCreditsScreen(this);
-    achievement_screen = new AchievementScreen(achievement_manager, this);
+    title_screen = new TitleScreenWidget(size(), audio_levels::kInitialBgmVolume, audio_levels::kInitialSeVolume);
+    connect(title_screen, &TitleScreenWidget::startGameRequested, this, &Rillmint::start_game);
+    connect(title_screen, &TitleScreenWidget::instructionsRequested, this, &Rillmint::show_instructions);
+    connect(title_screen, &TitleScreenWidget::achievementsRequested, this, &Rillmint::show_achievement_screen);
+    connect(title_screen, &TitleScreenWidget::bgmVolumeChanged, this, &Rillmint::set_bgm_volume);
+    connect(title_screen, &TitleScreenWidget::seVolumeChanged, this, &Rillmint::set_se_volume);
+
+    credits_screen = new RollCreditsScreen();
+    connect(credits_screen, &RollCreditsScreen::skipped, this, &Rillmint::show_title_screen);
+    connect(credits_screen, &RollCreditsScreen::rollFinished, this, [this] {
+        achievement_manager->unlock(QStringLiteral("ending"));
+        show_title_screen();
+    });
+
+    achievement_screen = new AchievementScreen(achievement_manager);
+    connect(achievement_screen, &AchievementScreen::backRequested, this, &Rillmint::show_title_screen);
 
     setup_styles();
 
@@ -61,6 +77,18 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
 
     // The sound effects load after the first paint of the title screen, so the window comes up sooner.
     title_screen->installEventFilter(this);
+}
+
+void Rillmint::connect_game() {
+    // The moments the game reports, in the order it reports them; each signal is answered at once.
+    connect(game, &Game::spinAccepted, this, [this] { play_se(QStringLiteral("spin")); });
+    connect(game, &Game::spinCounted, achievement_manager, &AchievementManager::increment_spin_count);
+    connect(game, &Game::lineWon, achievement_manager, &AchievementManager::add_symbol_zol);
+    connect(game, &Game::winAboutToBePaid, this, [this] { play_se(QStringLiteral("win")); });
+    connect(game, &Game::purchaseAccepted, this, [this] { play_se(QStringLiteral("buy")); });
+    connect(game, &Game::sproutingLifeBought, achievement_manager,
+            &AchievementManager::increment_investment_count);
+    connect(game, &Game::achievementEarned, achievement_manager, &AchievementManager::unlock);
 }
 
 bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
@@ -74,7 +102,7 @@ bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
         QTimer::singleShot(0, this, [this] {
             // Decoding the icon's four sizes would hold up the window's first paint.
             setWindowIcon(QIcon(QStringLiteral("images/Rillmintlogo.ico")));
-            load_sound_effects();
+            audio->load_sound_effects();
             attach_waiting_screens(std::nullopt);
         });
     }
@@ -127,8 +155,31 @@ void Rillmint::attach_all_screens() {
     attach_waiting_screens(LaterScreen::Achievements);
 }
 
-void Rillmint::setup_game_variables() {
-    reset_game_state(*this, *this);
+void Rillmint::setup_audio() {
+    audio = new GameAudio(this);
+    bgm_player = audio->bgm_player;
+    bgm_audio_output = audio->bgm_audio_output;
+    se_output = audio->se_output;
+    se_players = {};
+    for (const auto &[name, effect] : audio->se_players) {
+        se_players.insert_or_assign(name, effect);
+    }
+}
+
+void Rillmint::set_bgm_volume(int value) {
+    audio->set_bgm_volume(value);
+}
+
+void Rillmint::set_se_volume(int value) {
+    audio->set_se_volume(value);
+}
+
+void Rillmint::play_se(const QString &name) {
+    audio->play_se(name);
+}
+
+void Rillmint::play_music(const QString &file_name, bool loop_forever) {
+    audio->play_music(file_name, loop_forever);
 }
 
 void Rillmint::show_title_screen() {
@@ -170,8 +221,8 @@ void Rillmint::keyPressEvent(QKeyEvent *event) {
 
 void Rillmint::closeEvent(QCloseEvent *event) {
     achievement_manager->save_data();
-    bgm_player->shut_down(durations::kSoundServerExitWaitMs);
-    window_closed = true;
+    // No track starts after this, whatever the unwinding dialogs lead to.
+    audio->shut_down();
     event->accept();
     // Ends every event loop, a message box's among them: with one open, closing the window alone would
     // leave the box (and the process) running. Outside QApplication::exec (the tests) it does nothing.

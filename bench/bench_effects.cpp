@@ -2,8 +2,8 @@
 //   bench_effects PLAYS        the game on its title screen, music on but at level 0; PLAYS effects in turn
 //   bench_effects wavs DIR     writes each effect, decoded as the game decodes it, to DIR/spin.wav and so
 //                              on, for the baseline program
-#include "app/process_end.h"
-#include "app/rillmint.h"
+#include "audio/game_audio.h"
+#include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
 #include "bench/effect_latency.h"
@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QSlider>
 #include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
 
 using namespace rillmint;
 
@@ -76,11 +79,16 @@ int write_wavs(const QString &directory) {
 }
 
 int time_effects(int plays) {
-    Rillmint window;
-    window.show();
+    // The game's sound on its title screen, as the game has them a moment after it comes up.
+    GameAudio audio;
+    TitleScreenWidget title(QSize(1100, 700), 0, 100);
+    title.resize(1100, 700);
+    title.show();
     // The title track runs on, unheard, as a player would have it.
-    window.title_screen->bgm_volume_slider->setValue(0);
-    bench::EffectLatencyRun run(plays, [&window](int index) { window.play_se(kNames[index % 3]); });
+    audio.set_bgm_volume(0);
+    audio.play_music(sound_files::kTitleTrack, true);
+    audio.load_sound_effects();
+    bench::EffectLatencyRun run(plays, [&audio](int index) { audio.play_se(kNames[index % 3]); });
     if (!run.error().isEmpty()) {
         QTextStream(stderr) << run.error() << "\n";
         return 1;
@@ -88,7 +96,7 @@ int time_effects(int plays) {
     // Starts once every effect is ready, as it is a moment after the title screen is drawn.
     QTimer ready;
     QObject::connect(&ready, &QTimer::timeout, [&] {
-        for (const auto &[name, effect] : window.se_players) {
+        for (const auto &[name, effect] : audio.se_players) {
             if (effect->status() != SoundEffect::Status::Ready) {
                 return;
             }
@@ -122,5 +130,8 @@ int run(int argc, char *argv[]) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    rillmint::end_process(run(argc, argv));
+    const int status = run(argc, argv);
+    // As the game ends: past Qt's audio engine, whose teardown can crash (docs/workarounds.md).
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

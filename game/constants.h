@@ -1,6 +1,6 @@
 #pragma once
 
-// Every rule number and every duration of the game, in one place.
+// Every rule number of the game, in one place.
 
 namespace rillmint {
 
@@ -33,28 +33,12 @@ inline constexpr int kJackpotLines = 10;
 inline constexpr double kMoneySmall = 10000;
 inline constexpr double kMoneyBig = 100000;
 
-// Shop items.
-inline constexpr int kSproutingLifeSpins = 5;
-inline constexpr int kSproutingLifePayout = 20;
+// Sprouting-life records running at once that earn "future_investment". The shop items' own numbers are in
+// their records (game/shop_table.cpp).
 inline constexpr int kFutureInvestmentRecords = 5;
-inline constexpr double kDiceWinChance = 0.5;
-inline constexpr int kDiceWin = 50;
-inline constexpr int kDiceLoss = 10;
-inline constexpr int kEmergencyKitSpins = 2;
-inline constexpr int kThinkingTransistorSpins = 3;
-inline constexpr int kGlitteringSunSpins = 10;
-inline constexpr int kCorruptionSpins = 10;
-inline constexpr int kCapacitorCharges = 3;
 } // namespace rules
 
 namespace durations {
-inline constexpr int kFlickerIntervalMs = 50;
-inline constexpr int kFirstStopMs = 1000;
-inline constexpr int kStopStepMs = 500;
-inline constexpr int kPopupSlideMs = 500;
-inline constexpr int kPopupRestMs = 3000;
-inline constexpr int kCreditsStartDelayMs = 10;
-inline constexpr int kCreditsScrollMs = 30000;
 // The latency that each sound effect's stream asks of the sound server: what the server mixes ahead of
 // what is heard. A sound is handed over whole, so this bounds only how soon it starts.
 inline constexpr int kEffectStreamBufferMs = 50;
@@ -64,24 +48,6 @@ inline constexpr int kSoundServerRetryMs = 250;
 // thread, to let go of the sound server: a server that hangs must not keep the game from ending.
 inline constexpr int kSoundServerExitWaitMs = 500;
 } // namespace durations
-
-namespace layout {
-inline constexpr int kWindowX = 100;
-inline constexpr int kWindowY = 100;
-inline constexpr int kWindowWidth = 1100;
-inline constexpr int kWindowHeight = 700;
-// Room kept around the window, on a small screen, for the window manager's frame: it is not known before
-// the window is first shown. The title bar is on top.
-inline constexpr int kFrameTitlePx = 40;
-inline constexpr int kFrameBorderPx = 8;
-// Reel cells are square and follow the room the game screen has. The reel styles' symbol size is for a cell
-// of kReelCellPx, and the grid asks for room for that size; it makes do with kReelCellMinPx.
-inline constexpr int kReelCellPx = 100;
-inline constexpr int kReelCellMinPx = 40;
-inline constexpr int kReelSpacingPx = 10;
-inline constexpr int kPopupMinWidthPx = 400;
-inline constexpr int kPopupBottomMarginPx = 20;
-} // namespace layout
 
 namespace audio_levels {
 inline constexpr int kInitialBgmVolume = 50;

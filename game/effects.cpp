@@ -6,7 +6,7 @@
 
 namespace rillmint {
 
-int tick_effects(ActiveEffects &effects) {
+int tick_effects(ActiveEffects &effects, const ShopItems &items) {
     // Walk a snapshot of the keys, since run-out entries leave the map afterwards.
     std::vector<QString> run_out;
     for (const QString &key : effects.keys()) {
@@ -25,13 +25,15 @@ int tick_effects(ActiveEffects &effects) {
     }
 
     int payout = 0;
+    const ShopItem *sprouting = shop_item_for_effect(items, effect_id::sprouting_life);
+    const int matured_payout = sprouting != nullptr ? sprouting->payout : 0;
     if (EffectState *state = effects.find(effect_id::sprouting_life)) {
         if (auto *records = std::get_if<DurationRecords>(state)) {
             DurationRecords surviving;
             for (DurationRecord record : *records) {
                 record.duration -= 1;
                 if (record.duration <= 0) {
-                    payout += rules::kSproutingLifePayout;
+                    payout += matured_payout;
                 } else {
                     surviving.push_back(record);
                 }
@@ -50,35 +52,39 @@ bool is_repeat_purchase(const ActiveEffects &effects, const QString &effect_id) 
     return effects.contains(effect_id) && effect_id != effect_id::sprouting_life;
 }
 
-int apply_item(const QString &effect_id, GameState &state, RandomSource &random) {
+int apply_item(const ShopItem &item, GameState &state, RandomSource &random) {
     ActiveEffects &effects = state.active_effects;
-    if (effect_id == effect_id::sprouting_life) {
-        EffectState *present = effects.find(effect_id);
+    switch (item.effect) {
+    case ItemEffect::SproutingLife: {
+        EffectState *present = effects.find(item.id);
         if (present == nullptr || !std::holds_alternative<DurationRecords>(*present)) {
-            present = &effects.insert_or_assign(effect_id, DurationRecords{});
+            present = &effects.insert_or_assign(item.id, DurationRecords{});
         }
         auto &records = std::get<DurationRecords>(*present);
-        records.push_back(DurationRecord{rules::kSproutingLifeSpins});
+        records.push_back(DurationRecord{item.duration});
         return static_cast<int>(records.size());
     }
-    if (effect_id == effect_id::path_of_dawn) {
-        effects.insert_or_assign(effect_id, true);
-    } else if (effect_id == effect_id::dice_gamble) {
-        if (random.fraction() < rules::kDiceWinChance) {
-            state.money += rules::kDiceWin;
+    case ItemEffect::PathOfDawn:
+        effects.insert_or_assign(item.id, true);
+        break;
+    case ItemEffect::DiceGamble:
+        if (random.fraction() < item.chance) {
+            state.money += item.payout;
         } else {
-            state.money -= rules::kDiceLoss;
+            state.money -= item.penalty;
         }
-    } else if (effect_id == effect_id::emergency_kit) {
-        state.deadline += rules::kEmergencyKitSpins;
-    } else if (effect_id == effect_id::thinking_transistor) {
-        effects.insert_or_assign(effect_id, DurationRecord{rules::kThinkingTransistorSpins});
-    } else if (effect_id == effect_id::glittering_morning_sun) {
-        effects.insert_or_assign(effect_id, DurationRecord{rules::kGlitteringSunSpins});
-    } else if (effect_id == effect_id::dancing_capacitor) {
-        effects.insert_or_assign(effect_id, ChargesRecord{rules::kCapacitorCharges});
-    } else if (effect_id == effect_id::corruption) {
-        effects.insert_or_assign(effect_id, DurationRecord{rules::kCorruptionSpins});
+        break;
+    case ItemEffect::EmergencyKit:
+        state.deadline += item.extra_spins;
+        break;
+    case ItemEffect::ThinkingTransistor:
+    case ItemEffect::GlitteringMorningSun:
+    case ItemEffect::Corruption:
+        effects.insert_or_assign(item.id, DurationRecord{item.duration});
+        break;
+    case ItemEffect::DancingCapacitor:
+        effects.insert_or_assign(item.id, ChargesRecord{item.charges});
+        break;
     }
     return 0;
 }

@@ -9,23 +9,18 @@
 namespace rillmint {
 
 // Ages the effects at the start of a spin: durations go down in map order and run-out entries are
-// removed; sprouting-life records mature in list order. Returns the ZOL that matured (not yet paid).
-int tick_effects(ActiveEffects &effects);
+// removed; sprouting-life records mature in list order, each paying what its item in `items` pays.
+// Returns the ZOL that matured (not yet paid).
+int tick_effects(ActiveEffects &effects, const ShopItems &items);
 
 // True when buying this effect again would replace one still in force (sprouting life never counts).
 bool is_repeat_purchase(const ActiveEffects &effects, const QString &effect_id);
 
 // Applies a bought item to the game. Returns the number of sprouting-life records now running, or 0
 // for any other item.
-int apply_item(const QString &effect_id, GameState &state, RandomSource &random);
+int apply_item(const ShopItem &item, GameState &state, RandomSource &random);
 
 // One line per running effect, joined with "<br>"; empty when nothing runs.
 QString effects_summary(const ActiveEffects &effects, const ShopItems &items);
-
-inline const QString kNoEffectsText = QStringLiteral("なし");
-inline const QString kNoEffectsStyle =
-    QStringLiteral("color: #95a5a6; border: 1px dashed #7f8c8d; padding: 5px; border-radius: 5px;");
-inline const QString kEffectsStyle =
-    QStringLiteral("color: #2ecc71; border: 1px solid #27ae60; padding: 5px; border-radius: 5px;");
 
 } // namespace rillmint

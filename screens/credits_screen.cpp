@@ -1,7 +1,5 @@
 #include "screens/credits_screen.h"
 
-#include "achievements/achievement_manager.h"
-#include "app/rillmint.h"
 #include "screens/picture_loader.h"
 
 #include <QLabel>
@@ -27,6 +25,9 @@ constexpr int kBackButtonHeightPx = 40;
 constexpr int kBackButtonMarginPx = 20;
 constexpr int kProgramLogoWidthPx = 400;
 constexpr int kLogoWidthPx = 200;
+// A run starts a moment after the screen is shown and scrolls for thirty seconds.
+constexpr int kStartDelayMs = 10;
+constexpr int kScrollMs = 30000;
 
 QString breaks(int count) {
     return QStringLiteral("<br>").repeated(count);
@@ -83,8 +84,7 @@ void RollCreditsScreen::take_background() {
     }
 }
 
-RollCreditsScreen::RollCreditsScreen(Rillmint *main_window_instance, QWidget *parent)
-    : QWidget(parent), main_window(main_window_instance), background(kBackgroundPath) {
+RollCreditsScreen::RollCreditsScreen(QWidget *parent) : QWidget(parent), background(kBackgroundPath) {
     setStyleSheet(kScreenStyle);
 
     credits_label = new QLabel(this);
@@ -120,7 +120,7 @@ void RollCreditsScreen::mousePressEvent(QMouseEvent *) {
 
 void RollCreditsScreen::skip_credits() {
     scroll_animation->stop();
-    main_window->show_title_screen();
+    Q_EMIT skipped();
 }
 
 void RollCreditsScreen::start_animation() {
@@ -130,7 +130,7 @@ void RollCreditsScreen::start_animation() {
     const int end_y = -credits_label->height();
     const int x = static_cast<int>(std::floor((width() - credits_label->width()) / 2.0));
     credits_label->move(x, start_y);
-    scroll_animation->setDuration(durations::kCreditsScrollMs);
+    scroll_animation->setDuration(kScrollMs);
     scroll_animation->setStartValue(QPoint(x, start_y));
     scroll_animation->setEndValue(QPoint(x, end_y));
     scroll_animation->start();
@@ -139,7 +139,7 @@ void RollCreditsScreen::start_animation() {
 void RollCreditsScreen::showEvent(QShowEvent *event) {
     take_background();
     QWidget::showEvent(event);
-    QTimer::singleShot(durations::kCreditsStartDelayMs, this, [this] {
+    QTimer::singleShot(kStartDelayMs, this, [this] {
         // A roll left within the delay must not start on the hidden screen: it would finish unseen,
         // unlock "ending" and pull the player back to the title from wherever they are.
         if (isVisible()) {
@@ -163,8 +163,7 @@ void RollCreditsScreen::resizeEvent(QResizeEvent *event) {
 }
 
 void RollCreditsScreen::finish_run() {
-    main_window->achievement_manager->unlock(QStringLiteral("ending"));
-    main_window->show_title_screen();
+    Q_EMIT rollFinished();
 }
 
 } // namespace rillmint

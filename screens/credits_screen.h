@@ -16,14 +16,13 @@ class QShowEvent;
 
 namespace rillmint {
 
-class Rillmint;
-
-// The staff roll: the credits scroll up over a background picture for thirty seconds.
+// The staff roll: the credits scroll up over a background picture for thirty seconds. It tells when the
+// player skipped it and when a roll was watched to its end.
 class RollCreditsScreen : public QWidget {
     Q_OBJECT
 
 public:
-    explicit RollCreditsScreen(Rillmint *main_window_instance, QWidget *parent = nullptr);
+    explicit RollCreditsScreen(QWidget *parent = nullptr);
 
     // The credits column as one rich-text document.
     static QString credits_html();
@@ -31,13 +30,18 @@ public:
     void skip_credits();
     void start_animation();
 
-    Rillmint *main_window = nullptr;
     QPixmap _background_pixmap;
     QLabel *credits_label = nullptr;
     QPropertyAnimation *scroll_animation = nullptr;
     QPushButton *back_button = nullptr;
     // What the background is drawn from: the picture at the screen's size in device pixels.
     pictures::Stretched background;
+
+Q_SIGNALS:
+    // A mouse press or the back button, after the roll has stopped.
+    void skipped();
+    // A roll scrolled to its end; once per completed roll.
+    void rollFinished();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -55,7 +55,7 @@ bool ReelCell::event(QEvent *event) {
 }
 
 void ReelCell::scale_symbol_font() {
-    const double scale = static_cast<double>(std::min(width(), height())) / layout::kReelCellPx;
+    const double scale = static_cast<double>(std::min(width(), height())) / reel_layout::kReelCellPx;
     QFont scaled = font();
     if (scaled.pixelSize() > 0) {
         scaled.setPixelSize(std::max(1, static_cast<int>(std::lround(scaled.pixelSize() * scale))));
@@ -136,7 +136,7 @@ const QPixmap &ReelCell::look_for(const QString &symbol) {
 
 ReelGrid::ReelGrid(QWidget *parent) : QWidget(parent) {
     grid_ = new QGridLayout(this);
-    grid_->setSpacing(layout::kReelSpacingPx);
+    grid_->setSpacing(reel_layout::kReelSpacingPx);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setAlignment(Qt::AlignCenter);
     // The cells are sized from the grid's size, never the other way round: the grid's minimum stays its
@@ -146,22 +146,22 @@ ReelGrid::ReelGrid(QWidget *parent) : QWidget(parent) {
 }
 
 QSize ReelGrid::size_for_cells(int side) const {
-    const int spacing = layout::kReelSpacingPx;
+    const int spacing = reel_layout::kReelSpacingPx;
     return {rules::kColumns * side + (rules::kColumns - 1) * spacing,
             rules::kRows * side + (rules::kRows - 1) * spacing};
 }
 
 QSize ReelGrid::sizeHint() const {
-    return size_for_cells(layout::kReelCellPx);
+    return size_for_cells(reel_layout::kReelCellPx);
 }
 
 QSize ReelGrid::minimumSizeHint() const {
-    return size_for_cells(layout::kReelCellMinPx);
+    return size_for_cells(reel_layout::kReelCellMinPx);
 }
 
 void ReelGrid::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    const int spacing = layout::kReelSpacingPx;
+    const int spacing = reel_layout::kReelSpacingPx;
     const int by_width = (width() - (rules::kColumns - 1) * spacing) / rules::kColumns;
     const int by_height = (height() - (rules::kRows - 1) * spacing) / rules::kRows;
     const int side = std::max(1, std::min(by_width, by_height));

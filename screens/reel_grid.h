@@ -16,8 +16,16 @@ class QResizeEvent;
 
 namespace rillmint {
 
+namespace reel_layout {
+// Reel cells are square and follow the room the game screen has. The reel styles' symbol size is for a cell
+// of kReelCellPx, and the grid asks for room for that size; it makes do with kReelCellMinPx.
+inline constexpr int kReelCellPx = 100;
+inline constexpr int kReelCellMinPx = 40;
+inline constexpr int kReelSpacingPx = 10;
+} // namespace reel_layout
+
 // One reel cell. The reel styles give the symbol's size for a cell of the design size
-// (layout::kReelCellPx); the cell draws its symbol scaled to its real size, so the styles stay the same
+// (reel_layout::kReelCellPx); the cell draws its symbol scaled to its real size, so the styles stay the same
 // at every window size and a spin changes nothing but texts and colours.
 class ReelCell : public QLabel {
     Q_OBJECT

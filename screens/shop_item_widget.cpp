@@ -34,7 +34,7 @@ ShopItemWidget::ShopItemWidget(const QString &item_name, const ShopItem &item_da
     tile_layout->setSpacing(2);
 
     image_label = new SingleColourLabel(this);
-    const QPixmap picture = pictures::for_label(QStringLiteral("images/%1.png").arg(item_name),
+    const QPixmap picture = pictures::for_label(item_data.picture(),
                                                 QSize(kPicturePx, kPicturePx), devicePixelRatioF());
     if (picture.isNull()) {
         image_label->setText(QStringLiteral("❓"));

@@ -1,5 +1,5 @@
-// The shop panel: its tiles in a scrolling grid, the description box, the purchase button and the selection.
-#include "app/rillmint.h"
+#include "screens/shop_panel.h"
+
 #include "screens/shop_item_widget.h"
 
 #include <QGridLayout>
@@ -12,16 +12,17 @@ namespace rillmint {
 
 namespace {
 constexpr int kTilesPerRow = 2;
+constexpr int kTileSpacingPx = 10;
+constexpr int kDescriptionMinimumHeightPx = 60;
 } // namespace
 
-void Rillmint::setup_shop_ui() {
-    auto *panel = new QWidget();
-    auto *panel_layout = new QVBoxLayout(panel);
+ShopPanel::ShopPanel(const ShopItems &items, QWidget *parent) : QWidget(parent) {
+    auto *panel_layout = new QVBoxLayout(this);
 
-    auto *title = new QLabel(QStringLiteral("<h2>ショップ</h2>"), panel);
+    auto *title = new QLabel(QStringLiteral("<h2>ショップ</h2>"), this);
     title->setAlignment(Qt::AlignCenter);
 
-    auto *scroll_area = new QScrollArea(panel);
+    auto *scroll_area = new QScrollArea(this);
     scroll_area->setWidgetResizable(true);
     scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_area->setStyleSheet(QStringLiteral("QScrollArea { border: none; }"));
@@ -30,14 +31,14 @@ void Rillmint::setup_shop_ui() {
     scroll_area->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget();
     auto *tiles = new QGridLayout(content);
-    tiles->setSpacing(10);
+    tiles->setSpacing(kTileSpacingPx);
     tiles->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     int row = 0;
     int column = 0;
-    for (const auto &[name, item] : shop_items) {
+    for (const auto &[name, item] : items) {
         auto *tile = new ShopItemWidget(name, item);
-        connect(tile, &ShopItemWidget::clicked, this, &Rillmint::select_shop_item);
+        connect(tile, &ShopItemWidget::clicked, this, &ShopPanel::tileClicked);
         tiles->addWidget(tile, row, column);
         item_widgets.append(tile);
         column += 1;
@@ -48,44 +49,19 @@ void Rillmint::setup_shop_ui() {
     }
     scroll_area->setWidget(content);
 
-    selected_item_widget = nullptr;
-
-    item_desc_label = new QLabel(shop_styles::kNoSelectionText, panel);
+    item_desc_label = new QLabel(shop_styles::kNoSelectionText, this);
     item_desc_label->setWordWrap(true);
-    item_desc_label->setMinimumHeight(60);
+    item_desc_label->setMinimumHeight(kDescriptionMinimumHeightPx);
     item_desc_label->setStyleSheet(shop_styles::kDescriptionBox);
 
-    purchase_button = new QPushButton(QStringLiteral("購入"), panel);
+    purchase_button = new QPushButton(QStringLiteral("購入"), this);
     purchase_button->setEnabled(false);
+    connect(purchase_button, &QPushButton::clicked, this, &ShopPanel::purchaseRequested);
 
     panel_layout->addWidget(title);
     panel_layout->addWidget(scroll_area);
     panel_layout->addWidget(item_desc_label);
     panel_layout->addWidget(purchase_button);
-
-    connect(purchase_button, &QPushButton::clicked, this, &Rillmint::purchase_item);
-    main_layout->addWidget(panel);
-}
-
-void Rillmint::select_shop_item(QWidget *item_widget) {
-    auto *tile = qobject_cast<ShopItemWidget *>(item_widget);
-    if (tile == nullptr) {
-        return;
-    }
-    if (selected_item_widget != nullptr) {
-        selected_item_widget->setStyleSheet(selected_item_widget->styleSheet().replace(
-            shop_styles::kSelectedBorder, shop_styles::kHoverBorder));
-        selected_item_widget->set_selected(false);
-    }
-    tile->setStyleSheet(tile->styleSheet()
-                            .replace(shop_styles::kHoverBorder, shop_styles::kSelectedBorder)
-                            .replace(shop_styles::kNewBorder, shop_styles::kSelectedBorder));
-    selected_item_widget = tile;
-    tile->set_selected(true);
-    item_desc_label->setText(QStringLiteral("<b>%1</b><br>%2<br><small>必要: 券%3枚</small>")
-                                 .arg(tile->item_name, tile->item_data.desc)
-                                 .arg(tile->item_data.cost));
-    purchase_button->setEnabled(true);
 }
 
 } // namespace rillmint

@@ -1,6 +1,5 @@
 #include "screens/title_screen.h"
 
-#include "app/rillmint.h"
 #include "screens/picture_loader.h"
 
 #include <QGridLayout>
@@ -55,11 +54,11 @@ QSize TitleScreenWidget::logo_box() {
     return QSize(kLogoWidthPx, QWIDGETSIZE_MAX);
 }
 
-TitleScreenWidget::TitleScreenWidget(Rillmint *main_window_instance, QWidget *parent)
-    : QWidget(parent), main_window(main_window_instance), background(kBackgroundPath) {
+TitleScreenWidget::TitleScreenWidget(QSize screen_size, int bgm_volume, int se_volume, QWidget *parent)
+    : QWidget(parent), background(kBackgroundPath) {
     const qreal ratio = devicePixelRatioF();
-    _background_pixmap = QPixmap::fromImage(pictures::take(
-        kBackgroundPath, pictures::device_size(main_window->size(), ratio), Qt::IgnoreAspectRatio));
+    _background_pixmap = QPixmap::fromImage(
+        pictures::take(kBackgroundPath, pictures::device_size(screen_size, ratio), Qt::IgnoreAspectRatio));
     background.decoded_from_file(_background_pixmap);
 
     auto *layout = new QVBoxLayout(this);
@@ -85,9 +84,9 @@ TitleScreenWidget::TitleScreenWidget(Rillmint *main_window_instance, QWidget *pa
     QPushButton *start_button = make_button(QStringLiteral("ゲーム開始"));
     QPushButton *instructions_button = make_button(QStringLiteral("ゲーム説明"));
     QPushButton *achievements_button = make_button(QStringLiteral("実績"));
-    connect(start_button, &QPushButton::clicked, main_window, &Rillmint::start_game);
-    connect(instructions_button, &QPushButton::clicked, main_window, &Rillmint::show_instructions);
-    connect(achievements_button, &QPushButton::clicked, main_window, &Rillmint::show_achievement_screen);
+    connect(start_button, &QPushButton::clicked, this, &TitleScreenWidget::startGameRequested);
+    connect(instructions_button, &QPushButton::clicked, this, &TitleScreenWidget::instructionsRequested);
+    connect(achievements_button, &QPushButton::clicked, this, &TitleScreenWidget::achievementsRequested);
 
     auto *volume_grid = new QGridLayout();
     auto add_volume_row = [this, volume_grid](int row, const QString &name, int initial, QSlider *&slider,
@@ -104,19 +103,19 @@ TitleScreenWidget::TitleScreenWidget(Rillmint *main_window_instance, QWidget *pa
         volume_grid->addWidget(slider, row, 1);
         volume_grid->addWidget(value_label, row, 2);
     };
-    add_volume_row(0, QStringLiteral("BGM音量:"), audio_levels::kInitialBgmVolume, bgm_volume_slider,
+    add_volume_row(0, QStringLiteral("BGM音量:"), bgm_volume, bgm_volume_slider,
                    bgm_volume_value_label);
-    add_volume_row(1, QStringLiteral("SE音量:"), audio_levels::kInitialSeVolume, se_volume_slider,
+    add_volume_row(1, QStringLiteral("SE音量:"), se_volume, se_volume_slider,
                    se_volume_value_label);
     volume_grid->setColumnStretch(1, 1);
 
     // Connected only after the initial values are in place, so building the screen changes no volume.
     connect(bgm_volume_slider, &QSlider::valueChanged, this, [this](int value) {
-        main_window->set_bgm_volume(value);
+        Q_EMIT bgmVolumeChanged(value);
         bgm_volume_value_label->setText(percent_text(value));
     });
     connect(se_volume_slider, &QSlider::valueChanged, this, [this](int value) {
-        main_window->set_se_volume(value);
+        Q_EMIT seVolumeChanged(value);
         se_volume_value_label->setText(percent_text(value));
     });
 

@@ -11,9 +11,8 @@ class QSlider;
 
 namespace rillmint {
 
-class Rillmint;
-
-// The first screen: logo, start, instructions, achievements and the two volume sliders.
+// The first screen: logo, start, instructions, achievements and the two volume sliders. It tells what the
+// player chose through its signals.
 class TitleScreenWidget : public QWidget {
     Q_OBJECT
 
@@ -24,9 +23,10 @@ public:
     // The room that the logo is fitted in, in logical pixels.
     static QSize logo_box();
 
-    explicit TitleScreenWidget(Rillmint *main_window_instance, QWidget *parent = nullptr);
+    // The background is decoded for a screen of `screen_size`, the size it will first be shown at; the
+    // sliders start at the volumes the sound starts at.
+    TitleScreenWidget(QSize screen_size, int bgm_volume, int se_volume, QWidget *parent = nullptr);
 
-    Rillmint *main_window = nullptr;
     QPixmap _background_pixmap;
     QSlider *bgm_volume_slider = nullptr;
     QLabel *bgm_volume_value_label = nullptr;
@@ -34,6 +34,14 @@ public:
     QLabel *se_volume_value_label = nullptr;
     // What the background is drawn from: the picture at the screen's size in device pixels.
     pictures::Stretched background;
+
+Q_SIGNALS:
+    void startGameRequested();
+    void instructionsRequested();
+    void achievementsRequested();
+    // A slider moved to `value`, 0 to 100; the value's label follows once the signal has been answered.
+    void bgmVolumeChanged(int value);
+    void seVolumeChanged(int value);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

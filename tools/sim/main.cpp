@@ -160,8 +160,7 @@ int main(int argc, char *argv[]) {
     for (Strategy strategy : all_strategies()) {
         reports.push_back(run_strategy(strategy, games, seed));
     }
-    SystemRandomSource plain_random(seed ^ 0x9e3779b97f4a7c15ULL);
-    const PlainSpinSample sample = sample_plain_spins(plain_spins, plain_random);
+    const PlainSpinSample sample = sample_plain_spins(plain_spins, seed ^ 0x9e3779b97f4a7c15ULL);
     const QString text = report_text(reports, games, seed, sample, plain_spins);
     QTextStream(stdout) << text;
 

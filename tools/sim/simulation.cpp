@@ -1,9 +1,5 @@
 #include "tools/sim/simulation.h"
 
-#include "game/effects.h"
-#include "game/evaluation.h"
-#include "game/game_state.h"
-#include "game/outcome.h"
 #include "game/shop_table.h"
 
 #include <algorithm>
@@ -23,14 +19,6 @@ bool affordable(const GameState &state, const QString &name) {
 
 bool running(const GameState &state, const QString &name) {
     return state.active_effects.contains(item(name).id);
-}
-
-// Buys one item as the shop does: pay, then apply. Returns true when the purchase reached the quota.
-bool buy(GameState &state, const QString &name, RandomSource &random) {
-    const ShopItem &bought = item(name);
-    state.tickets -= bought.cost;
-    apply_item(bought.id, state, random);
-    return quota_reached(state);
 }
 
 // The next item this strategy wants now, or an empty name.
@@ -96,58 +84,47 @@ QString strategy_name(Strategy strategy) {
     return QString();
 }
 
-GameRecord play_game(Strategy strategy, RandomSource &random) {
-    GameState state;
-    reset_game_state(state, StartingValues{});
-    const StartingValues start;
-    Grid grid = empty_grid();
+GameRecord play_game(Strategy strategy, Game &game) {
+    game.setup_game_variables();
     GameRecord record;
-
     while (true) {
         // Shopping between spins, one item at a time, each followed by the quota test.
-        for (QString name = next_purchase(strategy, state); !name.isEmpty();
-             name = next_purchase(strategy, state)) {
-            if (buy(state, name, random)) {
+        for (QString name = next_purchase(strategy, game.state()); !name.isEmpty();
+             name = next_purchase(strategy, game.state())) {
+            if (game.purchase(name).quota_reached) {
                 record.reached_quota = true;
-                record.final_money = state.money;
+                record.final_money = game.state().money;
                 return record;
             }
         }
 
-        charge_spin(state);
-        state.money += tick_effects(state.active_effects);
-        const bool plain = state.active_effects.empty();
-        draw_outcome(grid, state.active_effects, random);
-        const bool doubled = state.active_effects.contains(effect_id::glittering_morning_sun);
-        const LineEvaluation lines = evaluate_lines(grid, doubled);
-        const double total_win = settle_total_win(lines, state.active_effects, start.initial_quota);
-        pay_win(state, total_win, lines.count);
-
+        // Effects come only from purchases, made here between spins: a spin begun with none held is drawn and
+        // settled with none.
+        const bool plain = game.state().active_effects.empty();
+        game.begin_spin();
+        const SpinSettlement settled = game.settle_spin();
         record.spins += 1;
-        record.winning_lines += lines.count;
+        record.winning_lines += settled.win_lines_count;
         if (plain) {
             record.plain_spins += 1;
-            record.plain_spin_payout += total_win;
+            record.plain_spin_payout += settled.total_win;
         }
-        if (quota_reached(state)) {
-            record.reached_quota = true;
-            break;
-        }
-        if (deadline_passed(state)) {
+        if (settled.ending != Ending::None) {
+            record.reached_quota = settled.ending == Ending::QuotaReached;
             break;
         }
     }
-    record.final_money = state.money;
+    record.final_money = game.state().money;
     return record;
 }
 
 StrategyReport run_strategy(Strategy strategy, int games, std::uint64_t seed) {
-    SystemRandomSource random(seed);
+    Game game(std::make_unique<SystemRandomSource>(seed));
     StrategyReport report;
     report.strategy = strategy;
     report.games = games;
-    for (int game = 0; game < games; ++game) {
-        const GameRecord record = play_game(strategy, random);
+    for (int played = 0; played < games; ++played) {
+        const GameRecord record = play_game(strategy, game);
         report.successes += record.reached_quota ? 1 : 0;
         report.spins += record.spins;
         report.winning_lines += record.winning_lines;
@@ -182,15 +159,16 @@ StrategyReport run_strategy(Strategy strategy, int games, std::uint64_t seed) {
     return report;
 }
 
-PlainSpinSample sample_plain_spins(long long spins, RandomSource &random) {
-    ActiveEffects none;
-    Grid grid = empty_grid();
+PlainSpinSample sample_plain_spins(long long spins, std::uint64_t seed) {
+    // Endless mode: the spins go on whatever the money, and the deadline stands still.
+    Game game(std::make_unique<SystemRandomSource>(seed));
     double sum = 0;
     double square_sum = 0;
     for (long long spin = 0; spin < spins; ++spin) {
-        draw_outcome(grid, none, random);
-        const LineEvaluation lines = evaluate_lines(grid, false);
-        const double payout = settle_total_win(lines, none, rules::kInitialQuota);
+        game.state().is_endless_mode = true;
+        game.state().money = game.state().spin_cost;
+        game.begin_spin();
+        const double payout = game.settle_spin().total_win;
         sum += payout;
         square_sum += payout * payout;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/random_source.h"
+#include "game/game.h"
 
 #include <QString>
 
@@ -29,7 +29,9 @@ struct GameRecord {
     double plain_spin_payout = 0; // what those spins paid, in all
 };
 
-GameRecord play_game(Strategy strategy, RandomSource &random);
+// Plays one game of `game` from its start: shopping between spins as the strategy wants, then a spin, as a
+// player would with the game's own sequences.
+GameRecord play_game(Strategy strategy, Game &game);
 
 struct StrategyReport {
     Strategy strategy = Strategy::NoPurchases;
@@ -52,11 +54,11 @@ struct StrategyReport {
 
 StrategyReport run_strategy(Strategy strategy, int games, std::uint64_t seed);
 
-// The payout of `spins` plain spins, drawn and evaluated by the game's own rules: mean and standard error.
+// The payout of `spins` plain spins, spun and settled by the game's own rules: mean and standard error.
 struct PlainSpinSample {
     double mean = 0;
     double standard_error = 0;
 };
-PlainSpinSample sample_plain_spins(long long spins, RandomSource &random);
+PlainSpinSample sample_plain_spins(long long spins, std::uint64_t seed);
 
 } // namespace rillmint::simulation

@@ -1,8 +1,9 @@
-// Background music and the three sound effects.
-#include "app/rillmint.h"
+#include "audio/game_audio.h"
+
 #include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
+#include "game/constants.h"
 
 #include <QAudioOutput>
 #include <QDir>
@@ -18,7 +19,7 @@ QUrl sound_url(const QString &file_name) {
 }
 } // namespace
 
-void Rillmint::setup_audio() {
+GameAudio::GameAudio(QObject *parent) : QObject(parent) {
     bgm_player = new MusicPlayer(this);
     bgm_audio_output = new QAudioOutput(this);
     bgm_player->setAudioOutput(bgm_audio_output);
@@ -27,59 +28,51 @@ void Rillmint::setup_audio() {
     // not at all. Each is decoded, and its stream opened, once the title screen is drawn.
     se_output = new SoundEffectOutput(this);
     // The music's sink fails when the sound server goes; the effects' link is what sees it come back.
-    connect(se_output, &SoundEffectOutput::serverReturned, bgm_player,
-            &MusicPlayer::resume_after_sound_server);
-    se_players = {};
+    connect(se_output, &SoundEffectOutput::serverReturned, bgm_player, &MusicPlayer::resume_after_sound_server);
     const std::pair<QString, QString> effects[] = {
         {QStringLiteral("spin"), sound_files::kSpin},
         {QStringLiteral("win"), sound_files::kWin},
         {QStringLiteral("buy"), sound_files::kBuy},
     };
     for (const auto &[name, file_name] : effects) {
-        se_players.insert_or_assign(
-            name, new SoundEffect(QDir(sound_files::kFolder).filePath(file_name), se_output));
+        se_players.emplace_back(name, new SoundEffect(QDir(sound_files::kFolder).filePath(file_name), se_output));
     }
 
     set_bgm_volume(audio_levels::kInitialBgmVolume);
     set_se_volume(audio_levels::kInitialSeVolume);
 }
 
-void Rillmint::load_sound_effects() {
+void GameAudio::load_sound_effects() {
     for (const auto &[name, effect] : se_players) {
         effect->load();
     }
 }
 
-void Rillmint::set_bgm_volume(int value) {
-    if (bgm_audio_output == nullptr) {
-        return;
-    }
+void GameAudio::set_bgm_volume(int value) {
     bgm_audio_output->setVolume(static_cast<float>(value / 100.0));
 }
 
-void Rillmint::set_se_volume(int value) {
-    if (se_players.empty()) {
-        return;
-    }
+void GameAudio::set_se_volume(int value) {
     for (const auto &[name, effect] : se_players) {
         effect->set_volume(static_cast<float>(value / 100.0));
     }
 }
 
-void Rillmint::play_se(const QString &name) {
-    if (window_closed) {
+void GameAudio::play_se(const QString &name) {
+    if (closed_) {
         return; // a spin that ends while the game closes
     }
-    SoundEffect *const *effect = se_players.find(name);
-    if (effect == nullptr) {
-        return;
+    for (const auto &[effect_name, effect] : se_players) {
+        if (effect_name == name) {
+            // Restarts the effect from its beginning if it still sounds, rather than start a second copy.
+            effect->play();
+            return;
+        }
     }
-    // Restarts the effect from its beginning if it still sounds, rather than start a second copy.
-    (*effect)->play();
 }
 
-void Rillmint::play_music(const QString &file_name, bool loop_forever) {
-    if (window_closed) {
+void GameAudio::play_music(const QString &file_name, bool loop_forever) {
+    if (closed_) {
         return;
     }
     bgm_player->setSource(sound_url(file_name));
@@ -87,6 +80,15 @@ void Rillmint::play_music(const QString &file_name, bool loop_forever) {
         bgm_player->setLoops(QMediaPlayer::Infinite);
     }
     bgm_player->play();
+}
+
+void GameAudio::stop_music() {
+    bgm_player->stop();
+}
+
+void GameAudio::shut_down() {
+    bgm_player->shut_down(durations::kSoundServerExitWaitMs);
+    closed_ = true;
 }
 
 } // namespace rillmint

@@ -141,7 +141,7 @@ int main(int argc, char *argv[]) {
     saved = save(window, output, QStringLiteral("title.png")) && saved;
 
     window.start_game();
-    window.tickets = 6;
+    window.game->state().tickets = 6;
     buy(window, QStringLiteral("煌めく朝の日"));
     buy(window, QStringLiteral("始まった生命"));
     window.update_status();

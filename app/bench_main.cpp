@@ -181,8 +181,9 @@ int memory() {
         // Spins are settled directly, draw then evaluation, without the two seconds of animation each.
         for (int spin = 0; spin < 50 && window.stacked_widget->currentWidget() == window.game_screen;
              ++spin) {
-            window.money = std::max(window.money, 5.0 * 2);
-            window.generate_results();
+            GameState &state = window.game->state();
+            state.money = std::max(state.money, 5.0 * 2);
+            window.game->generate_results();
             window.check_win();
         }
         for (int visit = 0; visit < 5; ++visit) {
@@ -239,8 +240,8 @@ int smoothness(bool large_window) {
             QCoreApplication::quit();
             return;
         }
-        window.deadline = 50; // keep the game going
-        window.money = std::max(window.money, 10.0);
+        window.game->state().deadline = 50; // keep the game going
+        window.game->state().money = std::max(window.game->state().money, 10.0);
         spin_starts.push_back(bench::monotonic_ns());
         window.start_spin();
         spins += 1;

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "game/game_state.h"
+#include "game/random_source.h"
+#include "game/shop_table.h"
+#include "game/symbols.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+namespace rillmint {
+
+// How a settled spin or a purchase leaves the game.
+enum class Ending {
+    None,           // the game goes on
+    QuotaReached,   // the quota dialog asks: the staff roll, or endless mode
+    DeadlinePassed, // normal mode with the deadline used up: game over
+};
+
+using CellMarks = std::array<std::array<bool, rules::kColumns>, rules::kRows>;
+
+// What beginning a spin came to.
+struct SpinStart {
+    // In endless mode money that no longer covers a spin ends the game instead: nothing was charged or
+    // drawn, and `game_over_reason` tells why.
+    bool refused = false;
+    QString game_over_reason;
+    // What the result line says while the columns turn.
+    QString result_text;
+    // ZOL that sprouting life paid at the start of this spin.
+    int sprouting_payout = 0;
+};
+
+// What settling a spin came to.
+struct SpinSettlement {
+    double total_win = 0;
+    int win_lines_count = 0;
+    CellMarks winning_cells{};
+    QString result_text;
+    Ending ending = Ending::None;
+    QString game_over_reason; // with Ending::DeadlinePassed
+};
+
+// What a purchase came to.
+struct Purchase {
+    bool bought = false; // false: too few tickets, nothing changed
+    QString result_text;
+    bool quota_reached = false;
+};
+
+// The status line above the reels and the effects summary below them.
+struct Status {
+    QString status_text;
+    QString effects_summary; // empty when no effect runs
+};
+
+// A new game: its state set afresh and the random grid it opens with (shown only; the last outcome stays).
+struct NewGame {
+    Grid grid{};
+    QString result_text;
+};
+
+// The rules of the game, without a window: the game state, the active effects and the one source of
+// chance, and the sequences of a spin, a purchase and an ending in the order the game runs them. Whoever
+// shows the game asks it and shows the answers; what happens along the way is told by the signals, at the
+// moment it happens, for the achievements to count and the sounds to play.
+class Game : public QObject {
+    Q_OBJECT
+
+public:
+    // Every draw of the game comes from `random`; without one, an unpredictable one is made.
+    explicit Game(std::unique_ptr<RandomSource> random = nullptr, QObject *parent = nullptr);
+    ~Game() override;
+
+    // The state of the game in play. Tests and tools may set a position up through it.
+    GameState &state() { return state_; }
+    const GameState &state() const { return state_; }
+    const StartingValues &start() const { return start_; }
+    const ShopItems &shop_items() const { return shop_table(); }
+    // The outcome of the last spin drawn; a new game leaves it.
+    const Grid &grid_results() const { return grid_results_; }
+    RandomSource &random() { return *random_; }
+    // One symbol drawn for a turning column's flicker.
+    Symbol random_symbol();
+
+    // The game state of a fresh game: money, tickets, quota, deadline, spin cost, normal mode, no effects.
+    void setup_game_variables();
+    // A fresh game and the grid that it opens with.
+    NewGame new_game();
+
+    // A press of Spin: in endless mode without the money for it, the game is over; otherwise the cost is
+    // charged (in normal mode below zero too) and the deadline counted down, the effects age and may pay,
+    // and the outcome is drawn into grid_results().
+    SpinStart begin_spin();
+    // The last column has stopped: the winning lines pay, the payout effects act, and the game goes on or
+    // ends.
+    SpinSettlement settle_spin();
+    // Buys the item with this display name.
+    Purchase purchase(const QString &item_name);
+    // The status line and the effects summary as they stand; reports the money achievements.
+    Status update_status();
+    // The quota was reached and the dialog asks.
+    void achieve_quota();
+    // Endless mode: the quota taken off the money, which is the score from now on. Returns the result text.
+    QString enter_endless_mode();
+    // The game is lost, whatever the reason.
+    void game_over();
+
+    // The rules' own steps of a spin, in the order begin_spin runs them.
+    // Ages the effects; returns the ZOL that sprouting life paid (already added to the money).
+    int process_effects_before_spin();
+    void generate_results();
+
+Q_SIGNALS:
+    // A spin is accepted, before anything is charged.
+    void spinAccepted();
+    // A spin has been charged and counts towards the spin achievements.
+    void spinCounted();
+    // A winning line, as it is found: its symbol and its win before the payout effects.
+    void lineWon(const QString &symbol, int win);
+    // A spin's win is about to be paid.
+    void winAboutToBePaid();
+    // A purchase has passed the ticket test and is about to be paid for.
+    void purchaseAccepted();
+    // A sprouting-life item was bought.
+    void sproutingLifeBought();
+    // The moment that earns the achievement with this key ("jackpot", "first_purchase", …).
+    void achievementEarned(const QString &key);
+
+private:
+    std::unique_ptr<RandomSource> random_;
+    const StartingValues start_;
+    GameState state_;
+    Grid grid_results_ = empty_grid();
+};
+
+} // namespace rillmint

@@ -1,0 +1,11 @@
+// Placeholder: filled in by the conversion of the rules' tests (this branch only).
+#include "tests/support/test_main.h"
+
+#include <QObject>
+
+class Placeholder : public QObject {
+    Q_OBJECT
+};
+
+RILLMINT_TEST_MAIN(Placeholder)
+#include "test_spin_screen.moc"
