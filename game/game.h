@@ -80,7 +80,9 @@ public:
     const GameState &state() const { return state_; }
     const StartingValues &start() const { return start_; }
     const ShopItems &shop_items() const { return shop_table(); }
-    // The outcome of the last spin drawn; a new game leaves it.
+    // The outcome of the last spin drawn; a new game leaves it. Tests and tools may set an outcome up
+    // through it.
+    Grid &grid_results() { return grid_results_; }
     const Grid &grid_results() const { return grid_results_; }
     RandomSource &random() { return *random_; }
     // One symbol drawn for a turning column's flicker.

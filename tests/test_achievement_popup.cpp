@@ -1,5 +1,6 @@
 // The banner that announces an unlocked achievement on the game screen: where it goes, how it moves and
 // which timer withdraws it.
+#include "achievements/achievement_popup.h"
 #include "achievements/achievement_manager.h"
 #include "achievements/achievement_screen.h"
 #include "screens/credits_screen.h"
@@ -122,8 +123,8 @@ private Q_SLOTS:
         QCOMPARE(game->game_screen->layout()->indexOf(label), -1);
         // Created last, so it lies above the game screen's other widgets.
         QCOMPARE(game->game_screen->children().last(), static_cast<QObject *>(label));
-        QVERIFY(game->anim.isNull());
-        QVERIFY(game->anim_out.isNull());
+        QVERIFY(game->notification_label->anim.isNull());
+        QVERIFY(game->notification_label->anim_out.isNull());
     }
 
     void one_unlock_slides_in_rests_and_slides_out() {
@@ -140,42 +141,42 @@ private Q_SLOTS:
         QVERIFY(label->isVisible());
         const Slide slide = expected_slide(window);
         QCOMPARE(label->pos(), slide.start);
-        QVERIFY(!window.anim.isNull());
-        QCOMPARE(window.anim->targetObject(), static_cast<QObject *>(label));
-        QCOMPARE(window.anim->propertyName(), QByteArray("pos"));
-        QCOMPARE(window.anim->duration(), kSlideMs);
-        QCOMPARE(window.anim->easingCurve().type(), QEasingCurve::OutCubic);
-        QCOMPARE(window.anim->startValue().toPoint(), slide.start);
-        QCOMPARE(window.anim->endValue().toPoint(), slide.end);
-        QCOMPARE(window.anim->state(), QAbstractAnimation::Running);
+        QVERIFY(!window.notification_label->anim.isNull());
+        QCOMPARE(window.notification_label->anim->targetObject(), static_cast<QObject *>(label));
+        QCOMPARE(window.notification_label->anim->propertyName(), QByteArray("pos"));
+        QCOMPARE(window.notification_label->anim->duration(), kSlideMs);
+        QCOMPARE(window.notification_label->anim->easingCurve().type(), QEasingCurve::OutCubic);
+        QCOMPARE(window.notification_label->anim->startValue().toPoint(), slide.start);
+        QCOMPARE(window.notification_label->anim->endValue().toPoint(), slide.end);
+        QCOMPARE(window.notification_label->anim->state(), QAbstractAnimation::Running);
 
         QTRY_COMPARE(label->pos(), slide.end);
-        QVERIFY(window.anim_out.isNull());
+        QVERIFY(window.notification_label->anim_out.isNull());
 
         // The rest timer runs from the showing, not from the end of the slide-in.
-        QTRY_VERIFY_WITH_TIMEOUT(!window.anim_out.isNull(), kWithdrawTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.notification_label->anim_out.isNull(), kWithdrawTimeoutMs);
         const qint64 withdrawn_after = since_unlock.elapsed();
         QVERIFY2(withdrawn_after >= kRestMs && withdrawn_after < kRestMs + kSlideMs - 50,
                  qPrintable(QString::number(withdrawn_after)));
-        QCOMPARE(window.anim_out->duration(), kSlideMs);
-        QCOMPARE(window.anim_out->easingCurve().type(), QEasingCurve::InCubic);
-        QCOMPARE(window.anim_out->startValue().toPoint(), slide.end);
-        QCOMPARE(window.anim_out->endValue().toPoint(), slide.start);
+        QCOMPARE(window.notification_label->anim_out->duration(), kSlideMs);
+        QCOMPARE(window.notification_label->anim_out->easingCurve().type(), QEasingCurve::InCubic);
+        QCOMPARE(window.notification_label->anim_out->startValue().toPoint(), slide.end);
+        QCOMPARE(window.notification_label->anim_out->endValue().toPoint(), slide.start);
         QVERIFY(label->isVisible());
 
         QTRY_VERIFY(label->isHidden());
         QCOMPARE(label->pos(), slide.start);
-        QCOMPARE(window.anim_out->state(), QAbstractAnimation::Stopped);
+        QCOMPARE(window.notification_label->anim_out->state(), QAbstractAnimation::Stopped);
     }
 
     void the_banner_rests_the_full_3000_ms_before_it_withdraws() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         QVERIFY(start_on_game_screen(game));
         Rillmint &window = game.window();
-        // Each showing and each withdrawal makes its animation as a child of the window, at the moment it
+        // Each showing and each withdrawal makes its animation as a child of the pop-up, at the moment it
         // happens. A timer allowed to fire early (by up to 5 %, to line up with other timers) does so for
         // some starting moments and not for others; showings 130 ms apart cannot all escape it.
-        ChildAddedClock clock(&window);
+        ChildAddedClock clock(window.notification_label);
         constexpr int kShowings = 4;
         QList<qint64> shown_at;
         for (int showing = 0; showing < kShowings; ++showing) {
@@ -228,8 +229,8 @@ private Q_SLOTS:
         QCOMPARE(label->height(), label->sizeHint().height());
         QVERIFY(label->width() < window.game_screen->width());
         const Slide slide = expected_slide(window);
-        QCOMPARE(window.anim->startValue().toPoint(), slide.start);
-        QCOMPARE(window.anim->endValue().toPoint(), slide.end);
+        QCOMPARE(window.notification_label->anim->startValue().toPoint(), slide.start);
+        QCOMPARE(window.notification_label->anim->endValue().toPoint(), slide.end);
         // Centred: the margins on either side differ by at most a pixel.
         const int left = slide.end.x();
         const int right = window.game_screen->width() - left - label->width();
@@ -242,9 +243,9 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         QLabel *label = window.notification_label;
         window.achievement_manager->unlock(QStringLiteral("first_purchase"));
-        QPointer<QPropertyAnimation> first_in = window.anim;
+        QPointer<QPropertyAnimation> first_in = window.notification_label->anim;
         QTest::qWait(1000);
-        QVERIFY(window.anim_out.isNull());
+        QVERIFY(window.notification_label->anim_out.isNull());
 
         QElapsedTimer since_second;
         since_second.start();
@@ -255,26 +256,26 @@ private Q_SLOTS:
         const Slide slide = expected_slide(window);
         QCOMPARE(label->pos(), slide.start);
         QVERIFY(first_in.isNull());
-        QVERIFY(!window.anim.isNull());
+        QVERIFY(!window.notification_label->anim.isNull());
         QCOMPARE(animations_of(window), 1);
 
         // The first showing's timer withdraws the second name, and that slide-out hides the label...
-        QTRY_VERIFY_WITH_TIMEOUT(!window.anim_out.isNull(), kWithdrawTimeoutMs);
-        QPointer<QPropertyAnimation> first_out = window.anim_out;
+        QTRY_VERIFY_WITH_TIMEOUT(!window.notification_label->anim_out.isNull(), kWithdrawTimeoutMs);
+        QPointer<QPropertyAnimation> first_out = window.notification_label->anim_out;
         // About 2000 ms after the second unlock, well before its own 3000 ms.
         QVERIFY2(since_second.elapsed() < kRestMs - 300, qPrintable(QString::number(since_second.elapsed())));
         QCOMPARE(first_out->startValue().toPoint(), slide.end);
         QTRY_VERIFY(label->isHidden());
         // ...before the second showing's timer has run out.
         QVERIFY(!first_out.isNull());
-        QCOMPARE(window.anim_out.data(), first_out.data());
+        QCOMPARE(window.notification_label->anim_out.data(), first_out.data());
 
         // That later timer slides the hidden label from the bottom edge to the bottom edge.
         QTRY_VERIFY_WITH_TIMEOUT(first_out.isNull(), kWithdrawTimeoutMs);
-        QVERIFY(!window.anim_out.isNull());
-        QCOMPARE(window.anim_out->startValue().toPoint(), slide.start);
-        QCOMPARE(window.anim_out->endValue().toPoint(), slide.start);
-        QTRY_COMPARE(window.anim_out->state(), QAbstractAnimation::Stopped);
+        QVERIFY(!window.notification_label->anim_out.isNull());
+        QCOMPARE(window.notification_label->anim_out->startValue().toPoint(), slide.start);
+        QCOMPARE(window.notification_label->anim_out->endValue().toPoint(), slide.start);
+        QTRY_COMPARE(window.notification_label->anim_out->state(), QAbstractAnimation::Stopped);
         QVERIFY(label->isHidden());
         // Replaced animations are gone: one slide-in and one slide-out remain.
         QCOMPARE(animations_of(window), 2);
@@ -292,8 +293,8 @@ private Q_SLOTS:
         window.resize(window.width() + 200, window.height() + 120);
         QTRY_VERIFY(window.game_screen->height() > old_height);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!window.anim_out.isNull(), kWithdrawTimeoutMs);
-        QCOMPARE(window.anim_out->endValue().toPoint(), QPoint(slide.end.x(), window.game_screen->height()));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.notification_label->anim_out.isNull(), kWithdrawTimeoutMs);
+        QCOMPARE(window.notification_label->anim_out->endValue().toPoint(), QPoint(slide.end.x(), window.game_screen->height()));
         QTRY_VERIFY(window.notification_label->isHidden());
     }
 
@@ -324,13 +325,13 @@ private Q_SLOTS:
 
         QCOMPARE(unlocked.count(), 1);
         QVERIFY(window.notification_label->isHidden());
-        QVERIFY(window.anim.isNull());
+        QVERIFY(window.notification_label->anim.isNull());
 
         // Nothing is remembered for later.
         window.start_game();
         QCoreApplication::processEvents();
         QVERIFY(window.notification_label->isHidden());
-        QVERIFY(window.anim.isNull());
+        QVERIFY(window.notification_label->anim.isNull());
         QCOMPARE(animations_of(window), 0);
     }
 
@@ -343,7 +344,7 @@ private Q_SLOTS:
         QVERIFY(!window.notification_label->isVisible());
 
         // Its own withdrawal runs on while the game screen is away.
-        QTRY_VERIFY_WITH_TIMEOUT(!window.anim_out.isNull(), kWithdrawTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.notification_label->anim_out.isNull(), kWithdrawTimeoutMs);
         QTRY_VERIFY(window.notification_label->isHidden());
 
         window.start_game();
@@ -365,8 +366,8 @@ private Q_SLOTS:
                 return;
             }
             shown_behind_dialog = shown_behind_dialog || label->isVisible();
-            if (shown_behind_dialog && label->isHidden() && !window.anim_out.isNull() &&
-                window.anim_out->state() == QAbstractAnimation::Stopped) {
+            if (shown_behind_dialog && label->isHidden() && !window.notification_label->anim_out.isNull() &&
+                window.notification_label->anim_out->state() == QAbstractAnimation::Stopped) {
                 withdrawn_while_open = true;
             }
             if (withdrawn_while_open || box->windowTitle() != QStringLiteral("ゲームオーバー")) {
@@ -397,12 +398,12 @@ private Q_SLOTS:
         QCOMPARE(label->text(), announcement(QStringLiteral("初めての失敗")));
 
         // A later loss unlocks nothing and shows nothing.
-        QPointer<QPropertyAnimation> previous_in = window.anim;
+        QPointer<QPropertyAnimation> previous_in = window.notification_label->anim;
         withdrawn_while_open = true;
         shown_behind_dialog = false;
         window.game_over();
         QVERIFY(!shown_behind_dialog);
-        QCOMPARE(window.anim.data(), previous_in.data());
+        QCOMPARE(window.notification_label->anim.data(), previous_in.data());
     }
 };
 

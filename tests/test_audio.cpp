@@ -867,7 +867,7 @@ private Q_SLOTS:
             QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
             window.start_game();
             window.start_spin();
-            QCOMPARE(window.money, 95.0);
+            QCOMPARE(window.game->state().money, 95.0);
             QTRY_VERIFY_WITH_TIMEOUT(window.spin_button->isEnabled(), kHearTimeoutMs);
         }
         QDir::setCurrent(previous);

@@ -100,7 +100,7 @@ private Q_SLOTS:
         DialogAnswerer answers;
 
         press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        QCOMPARE(game->deadline, 49);
+        QCOMPARE(game->game->state().deadline, 49);
         QVERIFY(spinning(game.window()));
         QVERIFY(!game->spin_button->isEnabled());
         // Not on タイトルへ戻る, where the next key would ask to leave.
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QTRY_VERIFY(game->spin_button->isEnabled());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->spin_button));
         press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        QCOMPARE(game->deadline, 48);
+        QCOMPARE(game->game->state().deadline, 48);
         QVERIFY(answers.unexpected().empty());
     }
 
@@ -127,11 +127,11 @@ private Q_SLOTS:
         press(key);
         press(key);
         press(key);
-        QCOMPARE(game->deadline, 49);
+        QCOMPARE(game->game->state().deadline, 49);
         QVERIFY(answers.seen().empty());
         QVERIFY(answers.unexpected().empty());
         QTRY_VERIFY(game->spin_button->isEnabled());
-        QCOMPARE(game->deadline, 49);
+        QCOMPARE(game->game->state().deadline, 49);
     }
 
     void a_held_space_spins_only_once() {
@@ -149,7 +149,7 @@ private Q_SLOTS:
                 QApplication::sendEvent(target, &repeated);
             }
         }
-        QCOMPARE(game->deadline, 49);
+        QCOMPARE(game->game->state().deadline, 49);
         QVERIFY(!spinning(game.window()));
     }
 
@@ -203,7 +203,7 @@ private Q_SLOTS:
         // The default No was pressed: the game goes on, and the key did not reach Spin.
         QCOMPARE(pressed, QStringLiteral("&No"));
         QCOMPARE(game.current_screen(), game->game_screen);
-        QCOMPARE(game->deadline, 50);
+        QCOMPARE(game->game->state().deadline, 50);
         QVERIFY(!spinning(game.window()));
         QCOMPARE(game->focusWidget(), static_cast<QWidget *>(game->spin_button));
     }
@@ -260,12 +260,12 @@ private Q_SLOTS:
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         start_shown_game(game);
         DialogAnswerer answers;
-        const bool reaches_quota = money >= game->quota;
+        const bool reaches_quota = money >= game->game->state().quota;
         if (reaches_quota) {
             answers.click(QStringLiteral("まだ続ける"));
         }
-        game->money = money;
-        game->tickets = tickets;
+        game->game->state().money = money;
+        game->game->state().tickets = tickets;
         if (while_spinning) {
             press(Qt::Key_Space);
             QVERIFY(spinning(game.window()));
@@ -286,8 +286,8 @@ private Q_SLOTS:
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->purchase_button));
             press(Qt::Key_Space);
         }
-        QCOMPARE(game->tickets, bought ? tickets - 3 : tickets);
-        QCOMPARE(game->is_endless_mode, reaches_quota);
+        QCOMPARE(game->game->state().tickets, bought ? tickets - 3 : tickets);
+        QCOMPARE(game->game->state().is_endless_mode, reaches_quota);
         if (reaches_quota) {
             // The window manager gives the window back its activation when the dialog closes.
             game->activateWindow();
@@ -299,10 +299,10 @@ private Q_SLOTS:
         QTRY_VERIFY(game->spin_button->isEnabled());
         QCOMPARE(QApplication::focusWidget(),
                  bought ? static_cast<QWidget *>(game->spin_button) : game->purchase_button);
-        const int deadline = game->deadline;
+        const int deadline = game->game->state().deadline;
         press(Qt::Key_Space);
         QCOMPARE(spinning(game.window()), bought);
-        QCOMPARE(game->deadline, bought && !reaches_quota ? deadline - 1 : deadline);
+        QCOMPARE(game->game->state().deadline, bought && !reaches_quota ? deadline - 1 : deadline);
         if (!bought) {
             QCOMPARE(game->result_label->text(), QStringLiteral("引換券が足りません！"));
         }
@@ -364,16 +364,16 @@ private Q_SLOTS:
         }
         QCOMPARE(keyed->item_widgets[4]->styleSheet().count(kSelected), 2);
         // Space on 購入 then buys, and a key on a tile never spins.
-        keyed->tickets = 3;
+        keyed->game->state().tickets = 3;
         press(Qt::Key_Tab);
         press(Qt::Key_Tab);
         press(Qt::Key_Tab);
         press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(keyed->purchase_button));
         press(Qt::Key_Space);
-        QCOMPARE(keyed->tickets, 0);
+        QCOMPARE(keyed->game->state().tickets, 0);
         QCOMPARE(keyed->result_label->text(), QStringLiteral("『シンキングトランジスタ』を購入しました！"));
-        QCOMPARE(keyed->deadline, 50);
+        QCOMPARE(keyed->game->state().deadline, 50);
     }
 
     void the_focus_mark_shows_apart_from_the_borders_and_leaves_the_style_sheet() {
@@ -447,7 +447,7 @@ private Q_SLOTS:
         QVERIFY(QAccessible::queryAccessibleInterface(second)->state().selected);
 
         // A purchase ends the selection, for the screen reader too.
-        game->tickets = 5;
+        game->game->state().tickets = 5;
         game->purchase_button->click();
         QVERIFY(!QAccessible::queryAccessibleInterface(second)->state().selected);
     }
@@ -455,8 +455,8 @@ private Q_SLOTS:
     void the_reel_cells_read_in_row_order_and_a_winning_cell_says_so() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         game->start_game();
-        game->grid_results = grid_of(kWorkedExample);
-        game->update_grid(game->grid_results);
+        game->game->grid_results() = grid_of(kWorkedExample);
+        game->update_grid(game->game->grid_results());
         QAccessibleInterface *grid =
             QAccessible::queryAccessibleInterface(game->grid_labels[0][0]->parentWidget());
         QVERIFY(grid != nullptr);

@@ -1,4 +1,5 @@
 // The main window: construction, the screen stack, keys, the game screen's slot panel and the game state.
+#include "achievements/achievement_popup.h"
 #include "achievements/achievement_screen.h"
 #include "app/window_placement.h"
 #include "game/active_effects.h"
@@ -166,17 +167,17 @@ private Q_SLOTS:
     void construction_fixes_the_starting_constants_and_tables() {
         GameFixture game;
         Rillmint &window = game.window();
-        QCOMPARE(window.initial_money, 100);
-        QCOMPARE(window.initial_tickets, 0);
-        QCOMPARE(window.initial_quota, 5000);
-        QCOMPARE(window.initial_deadline, 50);
-        QCOMPARE(window.symbol_keys, (QStringList{"７", "♥", "★", "●", "♪"}));
-        QCOMPARE(window.symbols.size(), std::size_t(5));
-        QCOMPARE(window.symbols[0].value, 7);
-        QCOMPARE(window.symbols[4].value, 1);
-        QCOMPARE(window.shop_items.size(), 8);
+        QCOMPARE(window.game->start().initial_money, 100);
+        QCOMPARE(window.game->start().initial_tickets, 0);
+        QCOMPARE(window.game->start().initial_quota, 5000);
+        QCOMPARE(window.game->start().initial_deadline, 50);
+        QCOMPARE(symbol_texts(), (QStringList{"７", "♥", "★", "●", "♪"}));
+        QCOMPARE(symbol_table().size(), std::size_t(5));
+        QCOMPARE(symbol_table()[0].value, 7);
+        QCOMPARE(symbol_table()[4].value, 1);
+        QCOMPARE(window.game->shop_items().size(), 8);
         QCOMPARE(window.spin_button->text(), QStringLiteral("スピン！ (5 ZOL)"));
-        for (const auto &row : window.grid_results) {
+        for (const auto &row : window.game->grid_results()) {
             for (Symbol cell : row) {
                 QCOMPARE(cell, kNoSymbol);
             }
@@ -188,8 +189,8 @@ private Q_SLOTS:
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = game.window();
         window.start_game();
-        window.money = 321;
-        window.deadline = 7;
+        window.game->state().money = 321;
+        window.game->state().deadline = 7;
         const QString status = game.status_text();
 
         DialogAnswerer answers;
@@ -203,8 +204,8 @@ private Q_SLOTS:
         QCOMPARE(asked.icon, QMessageBox::Question);
         QCOMPARE(asked.default_button, QStringLiteral("No"));
         QCOMPARE(game.current_screen(), window.game_screen);
-        QCOMPARE(window.money, 321.0);
-        QCOMPARE(window.deadline, 7);
+        QCOMPARE(window.game->state().money, 321.0);
+        QCOMPARE(window.game->state().deadline, 7);
         QCOMPARE(game.status_text(), status);
     }
 
@@ -212,21 +213,21 @@ private Q_SLOTS:
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = game.window();
         window.start_game();
-        window.money = 321;
+        window.game->state().money = 321;
 
         DialogAnswerer answers;
         answers.click(QMessageBox::Yes);
         QTest::keyClick(&window, Qt::Key_Escape);
         QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.title_screen));
-        QCOMPARE(window.money, 321.0);
+        QCOMPARE(window.game->state().money, 321.0);
 
         window.start_game();
-        QCOMPARE(window.money, 100.0);
-        QCOMPARE(window.tickets, 0);
-        QCOMPARE(window.quota, 5000);
-        QCOMPARE(window.deadline, 50);
-        QVERIFY(window.active_effects.empty());
-        QVERIFY(!window.is_endless_mode);
+        QCOMPARE(window.game->state().money, 100.0);
+        QCOMPARE(window.game->state().tickets, 0);
+        QCOMPARE(window.game->state().quota, 5000);
+        QCOMPARE(window.game->state().deadline, 50);
+        QVERIFY(window.game->state().active_effects.empty());
+        QVERIFY(!window.game->state().is_endless_mode);
     }
 
     void escape_away_from_the_game_screen_asks_nothing_data() {
@@ -329,16 +330,16 @@ private Q_SLOTS:
         window.start_game();
         window.resize(size);
         if (endless) {
-            window.money = 5100;
+            window.game->state().money = 5100;
             window.enter_endless_mode();
         }
         if (every_effect) {
-            window.active_effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{{3}, {1}});
-            window.active_effects.insert_or_assign(effect_id::path_of_dawn, true);
-            window.active_effects.insert_or_assign(effect_id::thinking_transistor, DurationRecord{2});
-            window.active_effects.insert_or_assign(effect_id::glittering_morning_sun, DurationRecord{9});
-            window.active_effects.insert_or_assign(effect_id::dancing_capacitor, ChargesRecord{3});
-            window.active_effects.insert_or_assign(effect_id::corruption, DurationRecord{9});
+            window.game->state().active_effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{{3}, {1}});
+            window.game->state().active_effects.insert_or_assign(effect_id::path_of_dawn, true);
+            window.game->state().active_effects.insert_or_assign(effect_id::thinking_transistor, DurationRecord{2});
+            window.game->state().active_effects.insert_or_assign(effect_id::glittering_morning_sun, DurationRecord{9});
+            window.game->state().active_effects.insert_or_assign(effect_id::dancing_capacitor, ChargesRecord{3});
+            window.game->state().active_effects.insert_or_assign(effect_id::corruption, DurationRecord{9});
             window.update_status();
         }
         window.select_shop_item(window.item_widgets.last());
@@ -525,7 +526,7 @@ private Q_SLOTS:
         QCOMPARE(game.cell_text(4, 2), QStringLiteral("♪"));
         QCOMPARE(game.cell_style(1, 2), window.win_reel_style);
         QCOMPARE(game.cell_style(0, 0), window.base_reel_style);
-        QCOMPARE(window.grid_results, empty_grid());
+        QCOMPARE(window.game->grid_results(), empty_grid());
 
         window.reset_colors();
         QCOMPARE(game.cell_style(1, 2), window.base_reel_style);
@@ -603,24 +604,24 @@ private Q_SLOTS:
     void setup_game_variables_restores_every_starting_value() {
         GameFixture game;
         Rillmint &window = game.window();
-        window.money = -42.0;
-        window.tickets = 9;
-        window.quota = 0;
-        window.deadline = -3;
-        window.spin_cost = 99;
-        window.is_endless_mode = true;
-        window.active_effects.insert_or_assign(effect_id::corruption, DurationRecord{4});
-        window.grid_results = grid_from_rows({"７７７", "７７７", "７７７", "７７７", "７７７"});
-        window.setup_game_variables();
-        QCOMPARE(window.money, 100.0);
-        QCOMPARE(window.tickets, 0);
-        QCOMPARE(window.quota, 5000);
-        QCOMPARE(window.deadline, 50);
-        QCOMPARE(window.spin_cost, 5);
-        QVERIFY(!window.is_endless_mode);
-        QVERIFY(window.active_effects.empty());
+        window.game->state().money = -42.0;
+        window.game->state().tickets = 9;
+        window.game->state().quota = 0;
+        window.game->state().deadline = -3;
+        window.game->state().spin_cost = 99;
+        window.game->state().is_endless_mode = true;
+        window.game->state().active_effects.insert_or_assign(effect_id::corruption, DurationRecord{4});
+        window.game->grid_results() = grid_from_rows({"７７７", "７７７", "７７７", "７７７", "７７７"});
+        window.game->setup_game_variables();
+        QCOMPARE(window.game->state().money, 100.0);
+        QCOMPARE(window.game->state().tickets, 0);
+        QCOMPARE(window.game->state().quota, 5000);
+        QCOMPARE(window.game->state().deadline, 50);
+        QCOMPARE(window.game->state().spin_cost, 5);
+        QVERIFY(!window.game->state().is_endless_mode);
+        QVERIFY(window.game->state().active_effects.empty());
         // Only the game state is set afresh; the last outcome stays.
-        QCOMPARE(window.grid_results[0][0], symbol_from_text(QStringLiteral("７")));
+        QCOMPARE(window.game->grid_results()[0][0], symbol_from_text(QStringLiteral("７")));
     }
 
     void the_effect_map_keeps_places_on_replace_and_moves_a_remade_entry_to_the_end() {

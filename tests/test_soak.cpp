@@ -152,10 +152,10 @@ private Q_SLOTS:
             } else if (kind < 86) {
                 // A mouse press on the screen itself (skips the staff roll).
                 QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(5, 5));
-            } else if (kind < 88 && screen == window.game_screen && !window.is_endless_mode) {
+            } else if (kind < 88 && screen == window.game_screen && !window.game->state().is_endless_mode) {
                 // Random play almost never reaches the quota; bring it within one spin now and then so the
                 // quota dialog and endless mode are exercised too.
-                window.money = window.quota - 1;
+                window.game->state().money = window.game->state().quota - 1;
             } else {
                 QTest::qWait(pick(400));
             }
@@ -185,11 +185,11 @@ private Q_SLOTS:
 private:
     void check_invariants(GameFixture &game) {
         Rillmint &window = game.window();
-        QVERIFY2(window.tickets >= 0, "tickets went below zero");
-        if (window.is_endless_mode) {
-            QCOMPARE(window.quota, 0);
+        QVERIFY2(window.game->state().tickets >= 0, "tickets went below zero");
+        if (window.game->state().is_endless_mode) {
+            QCOMPARE(window.game->state().quota, 0);
         } else {
-            QCOMPARE(window.quota, 5000);
+            QCOMPARE(window.game->state().quota, 5000);
         }
         // One spin at most: its columns stop left to right, so a turning column has turning columns to its right.
         for (int column = 0; column + 1 < rules::kColumns; ++column) {

@@ -195,7 +195,7 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.money = 1;
+        window.game->state().money = 1;
         QString dialog_text;
         QTimer::singleShot(50, &window, [&] {
             if (auto *dialog = qobject_cast<InstructionsDialog *>(QApplication::activeModalWidget())) {
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(window.stacked_widget->currentIndex(), screen);
         QCOMPARE(dialog_text.isEmpty(), !opens_dialog);
         if (screen == 1) {
-            QCOMPARE(window.money, 100.0); // a fresh game
+            QCOMPARE(window.game->state().money, 100.0); // a fresh game
         }
     }
 
@@ -289,7 +289,7 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.set_bgm_volume(20);
         window.set_se_volume(70);
-        TitleScreenWidget another(&window);
+        TitleScreenWidget another(window.size(), audio_levels::kInitialBgmVolume, audio_levels::kInitialSeVolume);
         QCOMPARE(another.bgm_volume_slider->value(), 50);
         QCOMPARE(another.se_volume_slider->value(), 100);
         QCOMPARE(window.bgm_audio_output->volume(), 0.2f);
