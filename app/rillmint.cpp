@@ -51,10 +51,12 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random) {
     stacked_widget = new QStackedWidget(this);
     setCentralWidget(stacked_widget);
 
-    title_screen = new TitleScreenWidget(size(), audio_levels::kInitialBgmVolume, audio_levels::kInitialSeVolume);
+    title_screen =
+        new TitleScreenWidget(size(), audio_levels::kInitialBgmVolume, audio_levels::kInitialSeVolume);
     connect(title_screen, &TitleScreenWidget::startGameRequested, this, &Rillmint::start_game);
     connect(title_screen, &TitleScreenWidget::instructionsRequested, this, &Rillmint::show_instructions);
-    connect(title_screen, &TitleScreenWidget::achievementsRequested, this, &Rillmint::show_achievement_screen);
+    connect(title_screen, &TitleScreenWidget::achievementsRequested, this,
+            &Rillmint::show_achievement_screen);
     connect(title_screen, &TitleScreenWidget::bgmVolumeChanged, this, &Rillmint::set_bgm_volume);
     connect(title_screen, &TitleScreenWidget::seVolumeChanged, this, &Rillmint::set_se_volume);
 

@@ -188,8 +188,8 @@ private:
     // itself instead, and comes back to Spin when Spin is enabled again.
     void park_focus_off_spin();
     // app/game_screen.cpp. Greys out 購入. Qt would hand a focused 購入's focus on to the next control in the
-    // Tab chain, タイトルへ戻る when Spin is greyed out too; it goes back to Spin instead, or waits on the game
-    // screen for Spin as above.
+    // Tab chain, タイトルへ戻る when Spin is greyed out too; it goes back to Spin instead, or waits on the
+    // game screen for Spin as above.
     void disable_purchase_button();
 };
 

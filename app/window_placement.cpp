@@ -5,8 +5,9 @@
 namespace rillmint {
 
 QRect fit_on_screen(const QRect &wanted, const QRect &available) {
-    const QRect room = available.marginsRemoved(QMargins(window_layout::kFrameBorderPx, window_layout::kFrameTitlePx,
-                                                         window_layout::kFrameBorderPx, window_layout::kFrameBorderPx));
+    const QRect room =
+        available.marginsRemoved(QMargins(window_layout::kFrameBorderPx, window_layout::kFrameTitlePx,
+                                          window_layout::kFrameBorderPx, window_layout::kFrameBorderPx));
     QRect placed(wanted.topLeft(), wanted.size().boundedTo(room.size()));
     if (placed.right() > room.right()) {
         placed.moveRight(room.right());

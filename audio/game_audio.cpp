@@ -28,14 +28,16 @@ GameAudio::GameAudio(QObject *parent) : QObject(parent) {
     // not at all. Each is decoded, and its stream opened, once the title screen is drawn.
     se_output = new SoundEffectOutput(this);
     // The music's sink fails when the sound server goes; the effects' link is what sees it come back.
-    connect(se_output, &SoundEffectOutput::serverReturned, bgm_player, &MusicPlayer::resume_after_sound_server);
+    connect(se_output, &SoundEffectOutput::serverReturned, bgm_player,
+            &MusicPlayer::resume_after_sound_server);
     const std::pair<QString, QString> effects[] = {
         {QStringLiteral("spin"), sound_files::kSpin},
         {QStringLiteral("win"), sound_files::kWin},
         {QStringLiteral("buy"), sound_files::kBuy},
     };
     for (const auto &[name, file_name] : effects) {
-        se_players.emplace_back(name, new SoundEffect(QDir(sound_files::kFolder).filePath(file_name), se_output));
+        se_players.emplace_back(name,
+                                new SoundEffect(QDir(sound_files::kFolder).filePath(file_name), se_output));
     }
 
     set_bgm_volume(audio_levels::kInitialBgmVolume);

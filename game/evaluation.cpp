@@ -6,7 +6,8 @@ namespace {
 
 void check_line(const Grid &grid, const std::array<Cell, rules::kLineLength> &cells, bool doubled_values,
                 LineEvaluation &result) {
-    const Symbol symbol = grid[static_cast<std::size_t>(cells[0].row)][static_cast<std::size_t>(cells[0].column)];
+    const Symbol symbol =
+        grid[static_cast<std::size_t>(cells[0].row)][static_cast<std::size_t>(cells[0].column)];
     if (symbol == kNoSymbol) {
         return;
     }
@@ -23,7 +24,8 @@ void check_line(const Grid &grid, const std::array<Cell, rules::kLineLength> &ce
     result.count += 1;
     result.line_total += line.win;
     for (const Cell &cell : cells) {
-        result.winning_cells[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(cell.column)] = true;
+        result.winning_cells[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(cell.column)] =
+            true;
     }
 }
 

@@ -19,8 +19,8 @@ const ShopItems &shop_table() {
              effect_id::path_of_dawn, ItemEffect::PathOfDawn});
 
         ShopItem dice{QStringLiteral("白黒サイコロ"), 2,
-                      QStringLiteral("50%の確率で所持金が10減少、50%の確率で50増加する。"), effect_id::dice_gamble,
-                      ItemEffect::DiceGamble};
+                      QStringLiteral("50%の確率で所持金が10減少、50%の確率で50増加する。"),
+                      effect_id::dice_gamble, ItemEffect::DiceGamble};
         dice.chance = 0.5;
         dice.payout = 50;
         dice.penalty = 10;
@@ -37,7 +37,8 @@ const ShopItems &shop_table() {
         transistor.duration = 3;
         add(transistor);
 
-        ShopItem sun{QStringLiteral("煌めく朝の日"), 5, QStringLiteral("10スピンの間、各シンボルの基礎値が2倍になる。"),
+        ShopItem sun{QStringLiteral("煌めく朝の日"), 5,
+                     QStringLiteral("10スピンの間、各シンボルの基礎値が2倍になる。"),
                      effect_id::glittering_morning_sun, ItemEffect::GlitteringMorningSun};
         sun.duration = 10;
         add(sun);
@@ -50,7 +51,8 @@ const ShopItems &shop_table() {
 
         ShopItem corruption{
             QStringLiteral("堕落の途"), 15,
-            QStringLiteral("10スピンの間、当たりやすさが3倍になり、当たりライン数×ノルマの1%を追加で獲得する。"),
+            QStringLiteral(
+                "10スピンの間、当たりやすさが3倍になり、当たりライン数×ノルマの1%を追加で獲得する。"),
             effect_id::corruption, ItemEffect::Corruption};
         corruption.duration = 10;
         add(corruption);

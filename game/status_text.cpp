@@ -10,8 +10,9 @@ QString format_zol(double amount) {
 
 QString status_text(const GameState &state) {
     if (state.is_endless_mode) {
-        return QStringLiteral("<b><font color='#f1c40f'>エンドレスモード</font></b><br><b>スコア:</b> %1 ZOL | "
-                              "<b>引換券:</b> %2枚")
+        return QStringLiteral(
+                   "<b><font color='#f1c40f'>エンドレスモード</font></b><br><b>スコア:</b> %1 ZOL | "
+                   "<b>引換券:</b> %2枚")
             .arg(format_zol(state.money))
             .arg(state.tickets);
     }

@@ -13,7 +13,8 @@ GameScreen::GameScreen(QWidget *parent) : QWidget(parent) {
 
 void GameScreen::take_spin_keys(QWidget *holder) {
     auto *shortcut = new QShortcut(holder);
-    shortcut->setKeys({QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    shortcut->setKeys(
+        {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     shortcut->setContext(Qt::WidgetShortcut);
     shortcut->setAutoRepeat(false);
     connect(shortcut, &QShortcut::activated, this, &GameScreen::spinKeyPressed);

@@ -103,10 +103,8 @@ TitleScreenWidget::TitleScreenWidget(QSize screen_size, int bgm_volume, int se_v
         volume_grid->addWidget(slider, row, 1);
         volume_grid->addWidget(value_label, row, 2);
     };
-    add_volume_row(0, QStringLiteral("BGM音量:"), bgm_volume, bgm_volume_slider,
-                   bgm_volume_value_label);
-    add_volume_row(1, QStringLiteral("SE音量:"), se_volume, se_volume_slider,
-                   se_volume_value_label);
+    add_volume_row(0, QStringLiteral("BGM音量:"), bgm_volume, bgm_volume_slider, bgm_volume_value_label);
+    add_volume_row(1, QStringLiteral("SE音量:"), se_volume, se_volume_slider, se_volume_value_label);
     volume_grid->setColumnStretch(1, 1);
 
     // Connected only after the initial values are in place, so building the screen changes no volume.

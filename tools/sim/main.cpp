@@ -31,13 +31,15 @@ QString report_text(const std::vector<StrategyReport> &reports, int games, quint
     QString text;
     QTextStream out(&text);
     const double exact = expected_plain_spin_payout();
-    out << "Rillmint odds: " << games << " normal-mode games per strategy (50 spins from 100 ZOL, quota 5000), seed "
-        << seed << "\n\n";
-    out << "Exact expected payout of a plain spin (14 lines, five equally likely symbols): " << QString::number(exact, 'f', 4)
-        << " ZOL for a cost of 5 ZOL (return " << percent(exact / 5) << ")\n";
-    out << "Sampled over " << sampled_spins << " plain spins: " << QString::number(sample.mean, 'f', 4) << " ZOL ± "
-        << QString::number(1.96 * sample.standard_error, 'f', 4) << " (95 %)\n\n";
-    out << "| strategy | quota reached | 95 % interval | median final money | 90th percentile | winning lines per spin | "
+    out << "Rillmint odds: " << games
+        << " normal-mode games per strategy (50 spins from 100 ZOL, quota 5000), seed " << seed << "\n\n";
+    out << "Exact expected payout of a plain spin (14 lines, five equally likely symbols): "
+        << QString::number(exact, 'f', 4) << " ZOL for a cost of 5 ZOL (return " << percent(exact / 5)
+        << ")\n";
+    out << "Sampled over " << sampled_spins << " plain spins: " << QString::number(sample.mean, 'f', 4)
+        << " ZOL ± " << QString::number(1.96 * sample.standard_error, 'f', 4) << " (95 %)\n\n";
+    out << "| strategy | quota reached | 95 % interval | median final money | 90th percentile | winning "
+           "lines per spin | "
            "payout per plain spin |\n";
     out << "|---|---|---|---|---|---|---|\n";
     for (const StrategyReport &report : reports) {
@@ -45,8 +47,9 @@ QString report_text(const std::vector<StrategyReport> &reports, int games, quint
             << percent(report.success_low) << " – " << percent(report.success_high) << " | "
             << money(report.median_money) << " ZOL | " << money(report.p90_money) << " ZOL | "
             << QString::number(report.lines_per_spin(), 'f', 3) << " | "
-            << (report.plain_spins > 0 ? QString::number(report.payout_per_plain_spin(), 'f', 3) + QStringLiteral(" ZOL")
-                                       : QStringLiteral("—"))
+            << (report.plain_spins > 0
+                    ? QString::number(report.payout_per_plain_spin(), 'f', 3) + QStringLiteral(" ZOL")
+                    : QStringLiteral("—"))
             << " |\n";
     }
     return text;
@@ -79,7 +82,8 @@ QImage chart(const std::vector<StrategyReport> &reports) {
     QFont label_font(QStringLiteral("Noto Sans CJK JP"), 10);
     painter.setPen(QColor(0xec, 0xf0, 0xf1));
     painter.setFont(title_font);
-    painter.drawText(QRect(0, 10, width, 40), Qt::AlignCenter, QStringLiteral("Final money per strategy (ZOL)"));
+    painter.drawText(QRect(0, 10, width, 40), Qt::AlignCenter,
+                     QStringLiteral("Final money per strategy (ZOL)"));
 
     const QColor colours[] = {QColor(0x95, 0xa5, 0xa6), QColor(0x34, 0x98, 0xdb), QColor(0xf1, 0xc4, 0x0f)};
     for (std::size_t r = 0; r < reports.size(); ++r) {
@@ -93,10 +97,12 @@ QImage chart(const std::vector<StrategyReport> &reports) {
         const int base = top + row_height * static_cast<int>(r + 1) - 20;
         painter.setFont(label_font);
         painter.setPen(QColor(0xec, 0xf0, 0xf1));
-        painter.drawText(QRect(10, base - row_height + 30, left - 20, row_height - 40), Qt::AlignVCenter | Qt::AlignLeft,
-                         strategy_name(report.strategy) + QStringLiteral("\nquota: ") + percent(report.success_share()));
+        painter.drawText(
+            QRect(10, base - row_height + 30, left - 20, row_height - 40), Qt::AlignVCenter | Qt::AlignLeft,
+            strategy_name(report.strategy) + QStringLiteral("\nquota: ") + percent(report.success_share()));
         for (int bin = 0; bin < bins; ++bin) {
-            const double height = (row_height - 40) * static_cast<double>(counts[static_cast<std::size_t>(bin)]) / most;
+            const double height =
+                (row_height - 40) * static_cast<double>(counts[static_cast<std::size_t>(bin)]) / most;
             const QRectF bar(left + plot_width * bin / static_cast<double>(bins), base - height,
                              plot_width / static_cast<double>(bins) - 2, height);
             painter.fillRect(bar, colours[r % 3]);
@@ -117,7 +123,8 @@ QImage chart(const std::vector<StrategyReport> &reports) {
         painter.drawText(QRect(x - 60, axis_y, 120, 30), Qt::AlignCenter, money(value));
     }
     painter.setPen(QColor(0xe7, 0x4c, 0x3c));
-    painter.drawText(QRect(left, axis_y + 22, plot_width, 24), Qt::AlignRight, QStringLiteral("dashed: quota 5000 ZOL"));
+    painter.drawText(QRect(left, axis_y + 22, plot_width, 24), Qt::AlignRight,
+                     QStringLiteral("dashed: quota 5000 ZOL"));
     return image;
 }
 
@@ -130,17 +137,19 @@ int main(int argc, char *argv[]) {
     }
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Plays whole Rillmint games headless and reports the odds."));
+    parser.setApplicationDescription(
+        QStringLiteral("Plays whole Rillmint games headless and reports the odds."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("games"), QStringLiteral("Games per strategy."), QStringLiteral("n"),
                       QStringLiteral("10000")});
-    parser.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the random source."), QStringLiteral("seed"),
-                      QStringLiteral("1")});
+    parser.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the random source."),
+                      QStringLiteral("seed"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("plain-spins"), QStringLiteral("Plain spins sampled for the return."),
                       QStringLiteral("n"), QStringLiteral("2000000")});
     parser.addOption({QStringLiteral("report"), QStringLiteral("Also write the report to this file."),
                       QStringLiteral("file")});
-    parser.addOption({QStringLiteral("chart"), QStringLiteral("Write the final-money chart (PNG) to this file."),
+    parser.addOption({QStringLiteral("chart"),
+                      QStringLiteral("Write the final-money chart (PNG) to this file."),
                       QStringLiteral("file")});
     parser.process(app);
 
@@ -151,8 +160,9 @@ int main(int argc, char *argv[]) {
     const quint64 seed = parser.value(QStringLiteral("seed")).toULongLong(&seed_ok);
     const long long plain_spins = parser.value(QStringLiteral("plain-spins")).toLongLong(&spins_ok);
     if (!games_ok || games <= 0 || !seed_ok || !spins_ok || plain_spins <= 0) {
-        QTextStream(stderr) << "rillmint-sim: --games and --plain-spins take positive whole numbers, --seed a "
-                               "non-negative one\n";
+        QTextStream(stderr)
+            << "rillmint-sim: --games and --plain-spins take positive whole numbers, --seed a "
+               "non-negative one\n";
         return 2;
     }
 
@@ -173,7 +183,8 @@ int main(int argc, char *argv[]) {
     }
     if (parser.isSet(QStringLiteral("chart"))) {
         if (!chart(reports).save(parser.value(QStringLiteral("chart")), "PNG")) {
-            QTextStream(stderr) << "rillmint-sim: cannot write " << parser.value(QStringLiteral("chart")) << "\n";
+            QTextStream(stderr) << "rillmint-sim: cannot write " << parser.value(QStringLiteral("chart"))
+                                << "\n";
             return 1;
         }
     }

@@ -137,9 +137,9 @@ StrategyReport run_strategy(Strategy strategy, int games, std::uint64_t seed) {
     std::sort(sorted.begin(), sorted.end());
     if (!sorted.empty()) {
         const auto at = [&sorted](double share) {
-            const auto index = static_cast<std::size_t>(std::clamp(
-                std::ceil(share * static_cast<double>(sorted.size())) - 1, 0.0,
-                static_cast<double>(sorted.size() - 1)));
+            const auto index =
+                static_cast<std::size_t>(std::clamp(std::ceil(share * static_cast<double>(sorted.size())) - 1,
+                                                    0.0, static_cast<double>(sorted.size() - 1)));
             return sorted[index];
         };
         report.median_money = at(0.5);

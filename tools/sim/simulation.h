@@ -13,7 +13,7 @@ namespace rillmint::simulation {
 enum class Strategy {
     NoPurchases, // never buys
     Greedy,      // buys the dearest affordable item whose effect is not running
-    Planned,     // the capacitor first for tickets, then "堕落の途" with the sun and the dawn road beside it
+    Planned, // the capacitor first for tickets, then "堕落の途" with the sun and the dawn road beside it
 };
 
 const std::vector<Strategy> &all_strategies();
@@ -25,7 +25,7 @@ struct GameRecord {
     double final_money = 0;
     int spins = 0;
     int winning_lines = 0;
-    int plain_spins = 0;         // spins drawn and evaluated with no effect held
+    int plain_spins = 0;          // spins drawn and evaluated with no effect held
     double plain_spin_payout = 0; // what those spins paid, in all
 };
 
