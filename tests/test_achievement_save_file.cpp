@@ -1,8 +1,7 @@
 // The achievements save file: its exact layout, loading it over the built-in catalogue, files of the
-// wrong shape, and saves that cannot complete.
+// wrong shape, and saves that cannot complete. When the window writes it is in
+// test_achievement_save_file_window.
 #include "achievements/achievement_manager.h"
-#include "tests/support/game_fixture.h"
-#include "tests/support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +18,6 @@
 #include <unistd.h>
 
 using namespace rillmint;
-using namespace rillmint::testing;
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -157,19 +155,6 @@ private Q_SLOTS:
         AchievementManager manager(path());
         manager.save_data();
         QCOMPARE(read_bytes(path()), expected);
-    }
-
-    void starting_and_closing_the_game_without_a_file_writes_once_at_closing() {
-        GameFixture game;
-        QVERIFY(!QFile::exists(game.save_file_path()));
-        game->show();
-        QVERIFY(QTest::qWaitForWindowExposed(&game.window()));
-        QVERIFY(!QFile::exists(game.save_file_path()));
-
-        game->close();
-
-        QCOMPARE(game->achievement_manager->completed_saves(), 1);
-        QCOMPARE(read_bytes(game.save_file_path()), golden());
     }
 
     void files_that_load_as_the_built_in_state_data() {
@@ -557,5 +542,5 @@ private Q_SLOTS:
     }
 };
 
-RILLMINT_TEST_MAIN(AchievementSaveFileTest)
+QTEST_GUILESS_MAIN(AchievementSaveFileTest)
 #include "test_achievement_save_file.moc"

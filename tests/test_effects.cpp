@@ -1,14 +1,13 @@
 // How the bought effects age at the start of each spin, what they pay, and how the summary lists them.
-#include "app/rillmint.h"
+// How the window shows it is in test_spin_screen.
 #include "game/effects.h"
+#include "game/game.h"
 #include "game/outcome.h"
-#include "tests/support/dialogs.h"
-#include "tests/support/game_fixture.h"
-#include "tests/support/test_main.h"
+#include "tests/support/scripted_random_source.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 using namespace rillmint;
 using namespace rillmint::testing;
@@ -24,6 +23,15 @@ int duration_of(const ActiveEffects &effects, const QString &id) {
         return -1;
     }
     return std::get<DurationRecord>(*state).duration;
+}
+
+// The shop's item for this effect id.
+const ShopItem &item_for(const QString &id) {
+    const ShopItem *item = shop_item_for_effect(shop_table(), id);
+    if (item == nullptr) {
+        qFatal("no shop item for %s", qPrintable(id));
+    }
+    return *item;
 }
 
 std::vector<int> sprouting_durations(const ActiveEffects &effects) {
@@ -50,7 +58,7 @@ private Q_SLOTS:
         effects.insert_or_assign(effect_id::dancing_capacitor, ChargesRecord{2});
         effects.insert_or_assign(effect_id::corruption, DurationRecord{2});
 
-        QCOMPARE(tick_effects(effects), 20);
+        QCOMPARE(tick_effects(effects, shop_table()), 20);
 
         QCOMPARE(effects.keys(), (std::vector<QString>{effect_id::path_of_dawn, effect_id::sprouting_life,
                                                        effect_id::dancing_capacitor, effect_id::corruption}));
@@ -58,31 +66,31 @@ private Q_SLOTS:
         QCOMPARE(std::get<ChargesRecord>(*effects.find(effect_id::dancing_capacitor)).charges, 2);
         QCOMPARE(duration_of(effects, effect_id::corruption), 1);
 
-        QCOMPARE(tick_effects(effects), 20);
+        QCOMPARE(tick_effects(effects, shop_table()), 20);
         QCOMPARE(sprouting_durations(effects), (std::vector<int>{1}));
         QVERIFY(!effects.contains(effect_id::corruption));
-        QCOMPARE(tick_effects(effects), 20);
+        QCOMPARE(tick_effects(effects, shop_table()), 20);
         QVERIFY(!effects.contains(effect_id::sprouting_life));
         QCOMPARE(effects.keys(),
                  (std::vector<QString>{effect_id::path_of_dawn, effect_id::dancing_capacitor}));
-        QCOMPARE(tick_effects(effects), 0);
+        QCOMPARE(tick_effects(effects, shop_table()), 0);
     }
 
     void a_sprouting_life_pays_at_the_fifth_spin_start_after_its_purchase() {
         GameState state;
         SystemRandomSource random(1);
-        QCOMPARE(apply_item(effect_id::sprouting_life, state, random), 1);
+        QCOMPARE(apply_item(item_for(effect_id::sprouting_life), state, random), 1);
         for (int spin = 1; spin <= 4; ++spin) {
-            QCOMPARE(tick_effects(state.active_effects), 0);
+            QCOMPARE(tick_effects(state.active_effects, shop_table()), 0);
         }
-        QCOMPARE(tick_effects(state.active_effects), 20);
+        QCOMPARE(tick_effects(state.active_effects, shop_table()), 20);
         QVERIFY(state.active_effects.empty());
     }
 
     void a_three_spin_item_helps_the_draws_of_the_next_two_spins() {
         GameState state;
         SystemRandomSource unused(1);
-        apply_item(effect_id::thinking_transistor, state, unused);
+        apply_item(item_for(effect_id::thinking_transistor), state, unused);
         const int passes_per_spin[] = {1, 1, 0};
         const int summary_duration_before[] = {3, 2, 1};
         for (int spin = 0; spin < 3; ++spin) {
@@ -90,7 +98,7 @@ private Q_SLOTS:
             QCOMPARE(effects_summary(state.active_effects, shop_table()),
                      QStringLiteral("<b>シンキングトランジスタ</b> (あと%1スピン)")
                          .arg(summary_duration_before[spin]));
-            tick_effects(state.active_effects);
+            tick_effects(state.active_effects, shop_table());
             ScriptedRandomSource script;
             script.then_grid(kFill);
             for (int pass = 0; pass < passes_per_spin[spin]; ++pass) {
@@ -124,16 +132,16 @@ private Q_SLOTS:
         QFETCH(QString, line);
         GameState state;
         SystemRandomSource unused(1);
-        apply_item(id, state, unused);
-        apply_item(effect_id::sprouting_life, state, unused);
-        tick_effects(state.active_effects);
+        apply_item(item_for(id), state, unused);
+        apply_item(item_for(effect_id::sprouting_life), state, unused);
+        tick_effects(state.active_effects, shop_table());
         if (id == effect_id::dancing_capacitor) {
             std::get<ChargesRecord>(*state.active_effects.find(id)).charges = 1;
         }
         QVERIFY(is_repeat_purchase(state.active_effects, id));
 
-        QCOMPARE(apply_item(id, state, unused), 0);
-        QCOMPARE(apply_item(effect_id::sprouting_life, state, unused), 2);
+        QCOMPARE(apply_item(item_for(id), state, unused), 0);
+        QCOMPARE(apply_item(item_for(effect_id::sprouting_life), state, unused), 2);
 
         QCOMPARE(effects_summary(state.active_effects, shop_table()),
                  line + QStringLiteral("<br><b>始まった生命</b> x2 (最短あと4スピン)"));
@@ -150,44 +158,44 @@ private Q_SLOTS:
     }
 
     void two_sprouting_lives_maturing_together_pay_forty_in_one_text() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.active_effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{{1}, {3}, {1}});
-        window.update_status();
-        const QString status = game.status_text();
+        auto scripted = std::make_unique<ScriptedRandomSource>();
+        ScriptedRandomSource &script = *scripted;
+        Game game(std::move(scripted));
+        game.state().active_effects.insert_or_assign(effect_id::sprouting_life,
+                                                     DurationRecords{{1}, {3}, {1}});
+        script.then_grid(kFill);
 
-        window.process_effects_before_spin();
+        const SpinStart spin = game.begin_spin();
 
-        QCOMPARE(window.money, 140.0);
-        QCOMPARE(game.result_text(), QStringLiteral("『始まった生命』の効果で40 ZOL獲得！"));
-        QCOMPARE(sprouting_durations(window.active_effects), (std::vector<int>{2}));
-        // The payout shows in the status line only once the spin is evaluated.
-        QCOMPARE(game.status_text(), status);
-        QCOMPARE(game.effects_text(), QStringLiteral("<b>始まった生命</b> x3 (最短あと1スピン)"));
+        QCOMPARE(spin.sprouting_payout, 40);
+        QCOMPARE(game.state().money, 100.0 - 5 + 40);
+        QCOMPARE(spin.result_text, QStringLiteral("『始まった生命』の効果で40 ZOL獲得！"));
+        QCOMPARE(sprouting_durations(game.state().active_effects), (std::vector<int>{2}));
+        QCOMPARE(script.remaining(), 0);
     }
 
     void a_payout_at_the_spin_start_counts_toward_that_spins_quota_test() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.money = 4985;
-        window.active_effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{{1}, {1}});
-        game.script().then_grid(kLosing);
-        DialogAnswerer answers;
-        answers.click(QStringLiteral("まだ続ける"));
+        auto scripted = std::make_unique<ScriptedRandomSource>();
+        ScriptedRandomSource &script = *scripted;
+        Game game(std::move(scripted));
+        game.state().money = 4985;
+        game.state().active_effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{{1}, {1}});
+        script.then_grid(kLosing);
 
-        window.start_spin();
-        QCOMPARE(game.result_text(), QStringLiteral("『始まった生命』の効果で40 ZOL獲得！"));
-        QCOMPARE(window.money, 5020.0);
+        const SpinStart spin = game.begin_spin();
+        QCOMPARE(spin.result_text, QStringLiteral("『始まった生命』の効果で40 ZOL獲得！"));
+        QCOMPARE(game.state().money, 5020.0);
 
-        QTRY_COMPARE_WITH_TIMEOUT(answers.seen().size(), std::size_t(1), 5000);
-        QCOMPARE(answers.seen().front().title, QStringLiteral("ノルマ達成！"));
-        QVERIFY(window.is_endless_mode);
-        QCOMPARE(window.money, 20.0);
-        QVERIFY(!window.active_effects.contains(effect_id::sprouting_life));
+        const SpinSettlement settled = game.settle_spin();
+        QCOMPARE(settled.total_win, 0.0);
+        QCOMPARE(settled.ending, Ending::QuotaReached);
+        // "まだ続ける" in the quota dialog.
+        game.enter_endless_mode();
+        QVERIFY(game.state().is_endless_mode);
+        QCOMPARE(game.state().money, 20.0);
+        QVERIFY(!game.state().active_effects.contains(effect_id::sprouting_life));
     }
 };
 
-RILLMINT_TEST_MAIN(EffectsTest)
+QTEST_GUILESS_MAIN(EffectsTest)
 #include "test_effects.moc"

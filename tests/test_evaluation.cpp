@@ -1,16 +1,16 @@
-// Settling a spin: which lines win, what they pay with the payout effects, and what check_win does with
-// it on the game screen and in the achievements.
+// Settling a spin: which lines win, what they pay with the payout effects, and what the game reports of it
+// to the achievements. How the window shows it is in test_spin_screen.
 #include "achievements/achievement_manager.h"
-#include "app/rillmint.h"
 #include "game/evaluation.h"
-#include "tests/support/game_fixture.h"
-#include "tests/support/test_main.h"
+#include "game/game.h"
+#include "tests/support/scripted_random_source.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -45,26 +45,80 @@ QStringList unlocked_names(const QSignalSpy &spy) {
     return names;
 }
 
-// ZOL the statistics hold for a symbol; -1 when the manager keeps no such statistic.
-double earned_zol(const Rillmint &window, const QString &symbol) {
-    const auto &stats = window.achievement_manager->stats;
-    const std::string key = symbol.toStdString();
-    if (!stats.contains("earned_zol_by_symbol") || !stats.at("earned_zol_by_symbol").contains(key)) {
-        return -1;
+// Each reported line as "symbol win".
+QStringList line_reports(const QSignalSpy &spy) {
+    QStringList reports;
+    for (const QList<QVariant> &call : spy) {
+        reports.append(QStringLiteral("%1 %2").arg(call.at(0).toString()).arg(call.at(1).toInt()));
     }
-    return stats.at("earned_zol_by_symbol").at(key).get<double>();
+    return reports;
 }
 
-bool knows_locked(const Rillmint &window, const char *key) {
-    const auto &achievements = window.achievement_manager->achievements;
-    return achievements.contains(key) && !achievements.at(key).value("unlocked", true);
+std::set<std::pair<int, int>> marked_cells(const CellMarks &marks) {
+    std::set<std::pair<int, int>> cells;
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (marks[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]) {
+                cells.insert({row, column});
+            }
+        }
+    }
+    return cells;
 }
 
-void set_progress(Rillmint &window, const char *key, int progress) {
-    auto &achievements = window.achievement_manager->achievements;
-    QVERIFY2(achievements.contains(key), key);
-    achievements[key]["progress"] = progress;
+std::set<std::pair<int, int>> all_cells_but(const std::set<std::pair<int, int>> &left_out) {
+    std::set<std::pair<int, int>> cells;
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (left_out.count({row, column}) == 0) {
+                cells.insert({row, column});
+            }
+        }
+    }
+    return cells;
 }
+
+// A game on a strict script, with its achievements kept in a save file of their own and told by the game
+// as the window tells them.
+struct TrackedGame {
+    TrackedGame() {
+        auto scripted = std::make_unique<ScriptedRandomSource>();
+        script = scripted.get();
+        game = std::make_unique<Game>(std::move(scripted));
+        QObject::connect(game.get(), &Game::spinCounted, &achievements,
+                         &AchievementManager::increment_spin_count);
+        QObject::connect(game.get(), &Game::lineWon, &achievements, &AchievementManager::add_symbol_zol);
+        QObject::connect(game.get(), &Game::sproutingLifeBought, &achievements,
+                         &AchievementManager::increment_investment_count);
+        QObject::connect(game.get(), &Game::achievementEarned, &achievements, &AchievementManager::unlock);
+    }
+
+    // ZOL the statistics hold for a symbol; -1 when the manager keeps no such statistic.
+    double earned_zol(const QString &symbol) const {
+        const auto &stats = achievements.stats;
+        const std::string key = symbol.toStdString();
+        if (!stats.contains("earned_zol_by_symbol") || !stats.at("earned_zol_by_symbol").contains(key)) {
+            return -1;
+        }
+        return stats.at("earned_zol_by_symbol").at(key).get<double>();
+    }
+
+    bool knows_locked(const char *key) const {
+        const auto &entries = achievements.achievements;
+        return entries.contains(key) && !entries.at(key).value("unlocked", true);
+    }
+
+    void set_progress(const char *key, int progress) {
+        auto &entries = achievements.achievements;
+        QVERIFY2(entries.contains(key), key);
+        entries[key]["progress"] = progress;
+    }
+
+    QTemporaryDir directory;
+    AchievementManager achievements{QDir(directory.path()).filePath(QStringLiteral("achievements.json"))};
+    ScriptedRandomSource *script = nullptr;
+    std::unique_ptr<Game> game;
+};
 
 } // namespace
 
@@ -163,57 +217,60 @@ private Q_SLOTS:
         }
     }
 
-    void check_win_pays_the_worked_example_and_colours_its_twelve_cells() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.spin_button->setEnabled(false);
-        window.grid_results = grid_from_rows(kWorkedExample);
+    void settling_pays_the_worked_example_and_marks_its_twelve_cells() {
+        TrackedGame tracked;
+        Game &game = *tracked.game;
+        tracked.script->then_grid(kWorkedExample);
+        game.begin_spin();
+        QSignalSpy win_sound(&game, &Game::winAboutToBePaid);
 
-        window.check_win();
+        const SpinSettlement settled = game.settle_spin();
 
-        QCOMPARE(window.money, 169.0);
-        QCOMPARE(window.tickets, 5);
-        QCOMPARE(game.result_text(), QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！"));
-        QVERIFY(game.status_text().contains(QStringLiteral("<b>所持金:</b> 169 ZOL | <b>引換券:</b> 5枚")));
+        QCOMPARE(game.state().money, 100.0 - 5 + 69);
+        QCOMPARE(game.state().tickets, 5);
+        QCOMPARE(settled.total_win, 69.0);
+        QCOMPARE(settled.win_lines_count, 5);
+        QCOMPARE(settled.result_text, QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！"));
+        QCOMPARE(win_sound.count(), 1);
+        QVERIFY(game.update_status().status_text.contains(
+            QStringLiteral("<b>所持金:</b> 164 ZOL | <b>引換券:</b> 5枚")));
         const std::set<std::pair<int, int>> plain = {{1, 2}, {3, 0}, {4, 0}};
-        for (int row = 0; row < 5; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                const QString expected =
-                    plain.count({row, column}) ? window.base_reel_style : window.win_reel_style;
-                QCOMPARE(game.cell_style(row, column), expected);
-            }
-        }
-        QVERIFY(window.spin_button->isEnabled());
+        QCOMPARE(marked_cells(settled.winning_cells), all_cells_but(plain));
+        // The game goes on: Spin comes back.
+        QCOMPARE(settled.ending, Ending::None);
 
         // Each line's own win reached the statistics: (７,21) twice, (♥,9) twice, (★,9).
-        QCOMPARE(earned_zol(window, "７"), 42.0);
-        QCOMPARE(earned_zol(window, "♥"), 18.0);
-        QCOMPARE(earned_zol(window, "★"), 9.0);
-        QCOMPARE(earned_zol(window, "●"), 0.0);
-        QCOMPARE(earned_zol(window, "♪"), 0.0);
+        QCOMPARE(tracked.earned_zol("７"), 42.0);
+        QCOMPARE(tracked.earned_zol("♥"), 18.0);
+        QCOMPARE(tracked.earned_zol("★"), 9.0);
+        QCOMPARE(tracked.earned_zol("●"), 0.0);
+        QCOMPARE(tracked.earned_zol("♪"), 0.0);
     }
 
-    void check_win_reports_line_wins_before_the_payout_effects_act() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.active_effects =
+    void settling_reports_line_wins_before_the_payout_effects_act() {
+        TrackedGame tracked;
+        Game &game = *tracked.game;
+        game.state().active_effects =
             effects_with({effect_id::glittering_morning_sun, effect_id::path_of_dawn, effect_id::corruption});
-        window.grid_results = grid_from_rows(kWorkedExample);
+        tracked.script->then_grid(kWorkedExample);
+        // Corruption grants two forcing passes; both miss.
+        tracked.script->then_fraction(0.9).then_fraction(0.9);
+        game.begin_spin();
+        QSignalSpy lines(&game, &Game::lineWon);
 
-        window.check_win();
+        const SpinSettlement settled = game.settle_spin();
 
-        QCOMPARE(window.money, 100.0 + 526);
-        QCOMPARE(game.result_text(), QStringLiteral("当たり！ 526 ZOLと引換券5枚獲得！"));
-        QVERIFY(!window.active_effects.contains(effect_id::path_of_dawn));
-        // The reported amounts are doubled by the morning sun only.
-        QCOMPARE(earned_zol(window, "７"), 84.0);
-        QCOMPARE(earned_zol(window, "♥"), 36.0);
-        QCOMPARE(earned_zol(window, "★"), 18.0);
+        QCOMPARE(game.state().money, 100.0 - 5 + 526);
+        QCOMPARE(settled.result_text, QStringLiteral("当たり！ 526 ZOLと引換券5枚獲得！"));
+        QVERIFY(!game.state().active_effects.contains(effect_id::path_of_dawn));
+        // The reported amounts are doubled by the morning sun only, line by line in examination order.
+        QCOMPARE(line_reports(lines), (QStringList{"７ 42", "７ 42", "♥ 18", "♥ 18", "★ 18"}));
+        QCOMPARE(tracked.earned_zol("７"), 84.0);
+        QCOMPARE(tracked.earned_zol("♥"), 36.0);
+        QCOMPARE(tracked.earned_zol("★"), 18.0);
     }
 
-    void check_win_reports_the_lines_in_examination_order_data() {
+    void settling_reports_the_lines_in_examination_order_data() {
         QTest::addColumn<QStringList>("grid");
         QTest::addColumn<QStringList>("unlocked");
         // Rows come before the runs of the columns, whatever the symbols.
@@ -225,19 +282,19 @@ private Q_SLOTS:
             << kTenLines << QStringList{"7使い", "ジャックポット"};
     }
 
-    void check_win_reports_the_lines_in_examination_order() {
+    void settling_reports_the_lines_in_examination_order() {
         QFETCH(QStringList, grid);
         QFETCH(QStringList, unlocked);
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
+        TrackedGame tracked;
+        Game &game = *tracked.game;
         // One line of each symbol reaches the goal: ♪ pays 3 towards 50, ７ pays 21 towards 10000.
-        set_progress(window, "music_user", 47);
-        set_progress(window, "seven_user", 9979);
-        window.grid_results = grid_from_rows(grid);
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        tracked.set_progress("music_user", 47);
+        tracked.set_progress("seven_user", 9979);
+        tracked.script->then_grid(grid);
+        game.begin_spin();
+        QSignalSpy spy(&tracked.achievements, &AchievementManager::achievementUnlocked);
 
-        window.check_win();
+        game.settle_spin();
 
         QCOMPARE(unlocked_names(spy), unlocked);
     }
@@ -253,83 +310,84 @@ private Q_SLOTS:
     void ten_lines_unlock_the_jackpot_and_nine_do_not() {
         QFETCH(QStringList, grid);
         QFETCH(bool, jackpot);
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        QVERIFY(knows_locked(window, "jackpot"));
-        window.grid_results = grid_from_rows(grid);
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        TrackedGame tracked;
+        Game &game = *tracked.game;
+        QVERIFY(tracked.knows_locked("jackpot"));
+        tracked.script->then_grid(grid);
+        game.begin_spin();
+        QSignalSpy spy(&tracked.achievements, &AchievementManager::achievementUnlocked);
 
-        window.check_win();
+        game.settle_spin();
 
         QCOMPARE(unlocked_names(spy).contains(QStringLiteral("ジャックポット")), jackpot);
-        QCOMPARE(knows_locked(window, "jackpot"), !jackpot);
+        QCOMPARE(tracked.knows_locked("jackpot"), !jackpot);
         const int lines = evaluate_lines(grid_from_rows(grid), false).count;
-        QCOMPARE(window.tickets, lines);
+        QCOMPARE(game.state().tickets, lines);
     }
 
-    void fifteen_sevens_colour_every_cell_and_pay_fourteen_tickets() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.grid_results = grid_from_rows(kAllSevens);
-        window.check_win();
-        QCOMPARE(window.money, 100.0 + 294);
-        QCOMPARE(window.tickets, 14);
-        QCOMPARE(game.result_text(), QStringLiteral("当たり！ 294 ZOLと引換券14枚獲得！"));
-        for (int row = 0; row < 5; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                QCOMPARE(game.cell_style(row, column), window.win_reel_style);
-            }
-        }
+    void fifteen_sevens_mark_every_cell_and_pay_fourteen_tickets() {
+        TrackedGame tracked;
+        Game &game = *tracked.game;
+        tracked.script->then_grid(kAllSevens);
+        game.begin_spin();
+
+        const SpinSettlement settled = game.settle_spin();
+
+        QCOMPARE(game.state().money, 100.0 - 5 + 294);
+        QCOMPARE(game.state().tickets, 14);
+        QCOMPARE(settled.result_text, QStringLiteral("当たり！ 294 ZOLと引換券14枚獲得！"));
+        QCOMPARE(marked_cells(settled.winning_cells), all_cells_but({}));
     }
 
     void a_losing_spin_keeps_the_dawn_and_pays_nothing() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.active_effects = effects_with({effect_id::path_of_dawn, effect_id::corruption});
-        window.grid_results = grid_from_rows(kLosing);
+        TrackedGame tracked;
+        Game &game = *tracked.game;
+        game.state().active_effects = effects_with({effect_id::path_of_dawn, effect_id::corruption});
+        tracked.script->then_grid(kLosing).then_fraction(0.9).then_fraction(0.9);
+        game.begin_spin();
+        QSignalSpy win_sound(&game, &Game::winAboutToBePaid);
 
-        window.check_win();
+        const SpinSettlement settled = game.settle_spin();
 
-        QCOMPARE(window.money, 100.0);
-        QCOMPARE(window.tickets, 0);
-        QCOMPARE(game.result_text(), QStringLiteral("残念！また挑戦してね"));
-        QVERIFY(window.active_effects.contains(effect_id::path_of_dawn));
-        QVERIFY(game.effects_text().contains(QStringLiteral("<b>暁の途</b> (次の当たりで発動)")));
-        for (int row = 0; row < 5; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                QCOMPARE(game.cell_style(row, column), window.base_reel_style);
-            }
-        }
-        QVERIFY(window.spin_button->isEnabled());
+        QCOMPARE(game.state().money, 100.0 - 5);
+        QCOMPARE(game.state().tickets, 0);
+        QCOMPARE(settled.total_win, 0.0);
+        QCOMPARE(settled.result_text, QStringLiteral("残念！また挑戦してね"));
+        QCOMPARE(win_sound.count(), 0);
+        QVERIFY(game.state().active_effects.contains(effect_id::path_of_dawn));
+        QVERIFY(game.update_status().effects_summary.contains(
+            QStringLiteral("<b>暁の途</b> (次の当たりで発動)")));
+        QVERIFY(marked_cells(settled.winning_cells).empty());
+        QCOMPARE(settled.ending, Ending::None);
 
         // The next winning spin doubles and uses it up.
-        window.active_effects.erase(effect_id::corruption);
-        window.grid_results = grid_from_rows(kWorkedExample);
-        window.check_win();
-        QCOMPARE(window.money, 100.0 + 138);
-        QVERIFY(!window.active_effects.contains(effect_id::path_of_dawn));
-        QCOMPARE(game.effects_text(), QStringLiteral("なし"));
+        game.state().active_effects.erase(effect_id::corruption);
+        tracked.script->then_grid(kWorkedExample);
+        game.begin_spin();
+        game.settle_spin();
+        QCOMPARE(game.state().money, 100.0 - 5 - 5 + 138);
+        QVERIFY(!game.state().active_effects.contains(effect_id::path_of_dawn));
+        QCOMPARE(game.update_status().effects_summary, QString());
     }
 
     void the_corruption_bonus_stays_fifty_a_line_in_endless_mode() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.is_endless_mode = true;
-        window.quota = 0;
-        window.money = 20;
-        window.active_effects = effects_with({effect_id::corruption});
-        window.grid_results = grid_from_rows({"●●●", "７♥★", "★７♥", "７♥★", "♪★♥"});
+        TrackedGame tracked;
+        Game &game = *tracked.game;
+        game.state().is_endless_mode = true;
+        game.state().quota = 0;
+        game.state().money = 20;
+        game.state().active_effects = effects_with({effect_id::corruption});
+        tracked.script->then_grid({"●●●", "７♥★", "★７♥", "７♥★", "♪★♥"})
+            .then_fraction(0.9)
+            .then_fraction(0.9);
+        game.begin_spin();
 
-        window.check_win();
+        const SpinSettlement settled = game.settle_spin();
 
-        QCOMPARE(window.money, 20.0 + 6 + 50);
-        QVERIFY(window.spin_button->isEnabled());
+        QCOMPARE(game.state().money, 20.0 - 5 + 6 + 50);
+        QCOMPARE(settled.ending, Ending::None);
     }
 };
 
-RILLMINT_TEST_MAIN(EvaluationTest)
+QTEST_GUILESS_MAIN(EvaluationTest)
 #include "test_evaluation.moc"

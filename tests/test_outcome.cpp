@@ -1,12 +1,12 @@
 // Drawing a spin's outcome: the uniform fill, the forcing passes and the dancing capacitor, each draw
 // checked for its kind, range and order against a strict script.
-#include "app/rillmint.h"
+#include "game/game.h"
 #include "game/outcome.h"
-#include "tests/support/game_fixture.h"
 #include "tests/support/scripted_random_source.h"
-#include "tests/support/test_main.h"
 
 #include <QTest>
+
+#include <memory>
 
 using namespace rillmint;
 using namespace rillmint::testing;
@@ -287,19 +287,18 @@ private Q_SLOTS:
         verify_script_used_up(script);
     }
 
-    void generate_results_replaces_the_windows_grid_from_its_random_source() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::Fail);
-        Rillmint &window = game.window();
-        window.active_effects.insert_or_assign(effect_id::thinking_transistor, DurationRecord{2});
-        game.script().then_grid(kFill);
-        script_row_pass(game.script(), 1, 0);
-        window.generate_results();
-        verify_script_used_up(game.script());
-        QCOMPARE(rows_of(window.grid_results), (QStringList{"♥★●", "♥♥♥", "★●♪", "●♥★", "♪♪７"}));
-        // Drawing the outcome shows nothing yet: the columns reveal it as they stop.
-        QCOMPARE(game.cell_text(1, 1), QStringLiteral("?"));
+    void generate_results_replaces_the_games_grid_from_its_random_source() {
+        auto scripted = std::make_unique<ScriptedRandomSource>();
+        ScriptedRandomSource &script = *scripted;
+        Game game(std::move(scripted));
+        game.state().active_effects.insert_or_assign(effect_id::thinking_transistor, DurationRecord{2});
+        script.then_grid(kFill);
+        script_row_pass(script, 1, 0);
+        game.generate_results();
+        verify_script_used_up(script);
+        QCOMPARE(rows_of(game.grid_results()), (QStringList{"♥★●", "♥♥♥", "★●♪", "●♥★", "♪♪７"}));
     }
 };
 
-RILLMINT_TEST_MAIN(OutcomeTest)
+QTEST_GUILESS_MAIN(OutcomeTest)
 #include "test_outcome.moc"

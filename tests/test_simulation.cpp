@@ -4,6 +4,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <memory>
+
 using namespace rillmint;
 using namespace rillmint::simulation;
 
@@ -18,8 +21,7 @@ private Q_SLOTS:
 
     void sampled_plain_spins_pay_what_the_rules_say() {
         // A double payout or a missed line would move the mean by far more than this interval.
-        SystemRandomSource random(20261215);
-        const PlainSpinSample sample = sample_plain_spins(400000, random);
+        const PlainSpinSample sample = sample_plain_spins(400000, 20261215);
         const double exact = expected_plain_spin_payout();
         QVERIFY2(std::abs(sample.mean - exact) <= 3.29 * sample.standard_error,
                  qPrintable(QStringLiteral("sampled %1 ± %2, exact %3")
@@ -56,9 +58,9 @@ private Q_SLOTS:
     }
 
     void a_game_ends_at_the_quota_or_after_the_deadline() {
-        SystemRandomSource random(5);
-        for (int game = 0; game < 300; ++game) {
-            const GameRecord record = play_game(Strategy::Planned, random);
+        Game game(std::make_unique<SystemRandomSource>(5));
+        for (int played = 0; played < 300; ++played) {
+            const GameRecord record = play_game(Strategy::Planned, game);
             if (record.reached_quota) {
                 QVERIFY(record.final_money >= 5000);
             } else {

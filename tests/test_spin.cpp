@@ -1,21 +1,15 @@
-// The spin as the player sees it: what a press charges, and how the three columns stop on real timers.
-// The few tests that let a spin run its full two seconds observe it with a 1 ms probe.
+// The spin by the rules: what a press charges and counts, when the game refuses it, and that the outcome
+// drawn is the one settled. The columns and their timers are the window's (test_spin_screen).
 #include "achievements/achievement_manager.h"
-#include "app/rillmint.h"
-#include "screens/credits_screen.h"
-#include "screens/title_screen.h"
-#include "tests/support/dialogs.h"
-#include "tests/support/game_fixture.h"
-#include "tests/support/test_main.h"
+#include "game/game.h"
+#include "tests/support/scripted_random_source.h"
 
-#include <QElapsedTimer>
-#include <QLabel>
-#include <QPushButton>
-#include <QStackedWidget>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <array>
+#include <memory>
 
 using namespace rillmint;
 using namespace rillmint::testing;
@@ -25,76 +19,47 @@ namespace {
 const QStringList kWorkedExample = {"７７７", "７♥●", "７♥★", "♪♥★", "●♥★"};
 const QString kWorkedExampleWin = QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！");
 
-QString column_text(GameFixture &game, int column) {
-    QString text;
-    for (int row = 0; row < 5; ++row) {
-        text += game.cell_text(row, column);
-    }
-    return text;
-}
-
-QString column_of(const QStringList &rows, int column) {
-    QString text;
-    for (const QString &row : rows) {
-        text += row.mid(column, 1);
-    }
-    return text;
-}
-
-double total_spins(const Rillmint &window) {
-    const auto &stats = window.achievement_manager->stats;
-    return stats.contains("total_spins") ? stats.at("total_spins").get<double>() : -1;
-}
-
-// Samples the game every millisecond from the press on and notes when each column's flag clears and
-// when the result line first shows the evaluation. A time is noted at the first sample after the
-// change, so a change before a threshold can never be noted at or after it.
-struct SpinProbe {
-    SpinProbe(GameFixture &game, const QElapsedTimer &clock) : game(game), clock(clock) {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, [this] { sample(); });
-        status_before = game.status_text();
-        timer.start();
+// A game on a strict script, with its achievements kept in a save file of their own and told by the game
+// as the window tells them.
+struct TrackedGame {
+    TrackedGame() {
+        auto scripted = std::make_unique<ScriptedRandomSource>();
+        script = scripted.get();
+        game = std::make_unique<Game>(std::move(scripted));
+        QObject::connect(game.get(), &Game::spinCounted, &achievements,
+                         &AchievementManager::increment_spin_count);
+        QObject::connect(game.get(), &Game::lineWon, &achievements, &AchievementManager::add_symbol_zol);
+        QObject::connect(game.get(), &Game::sproutingLifeBought, &achievements,
+                         &AchievementManager::increment_investment_count);
+        QObject::connect(game.get(), &Game::achievementEarned, &achievements, &AchievementManager::unlock);
     }
 
-    void sample() {
-        const qint64 now = clock.elapsed();
-        Rillmint &window = game.window();
-        for (int column = 0; column < 3; ++column) {
-            if (column_stop[column] < 0 && !window.is_spinning[column]) {
-                column_stop[column] = now;
-                column_shown[column] = column_text(game, column);
-            }
-        }
-        const QString result = game.result_text();
-        const bool evaluation_text =
-            result.startsWith(QStringLiteral("当たり！")) || result == QStringLiteral("残念！また挑戦してね");
-        if (evaluated < 0 && evaluation_text) {
-            evaluated = now;
-        }
-        if (evaluated < 0 && game.status_text() != status_before) {
-            status_changed_while_turning = true;
-        }
+    double total_spins() const {
+        const auto &stats = achievements.stats;
+        return stats.contains("total_spins") ? stats.at("total_spins").get<double>() : -1;
     }
 
-    GameFixture &game;
-    const QElapsedTimer &clock;
-    QTimer timer;
-    QString status_before;
-    qint64 column_stop[3] = {-1, -1, -1};
-    QString column_shown[3];
-    qint64 evaluated = -1;
-    bool status_changed_while_turning = false;
+    QTemporaryDir directory;
+    AchievementManager achievements{QDir(directory.path()).filePath(QStringLiteral("achievements.json"))};
+    ScriptedRandomSource *script = nullptr;
+    std::unique_ptr<Game> game;
 };
 
-// Starts `clock` at a moment whose millisecond within the monotonic clock's half second is 40. Timers
-// of two seconds and more are coalesced by default and may then fire up to 5 % early, which a stop
-// armed at this phase would do; a stop that keeps its exact time is unaffected.
-void start_at_coalescing_phase(QElapsedTimer &clock) {
-    do {
-        clock.start();
-    } while (clock.msecsSinceReference() % 500 != 40);
+QStringList rows_of(const Grid &grid) {
+    QStringList rows;
+    for (const GridRow &row : grid) {
+        QString text;
+        for (Symbol cell : row) {
+            text += symbol_text(cell);
+        }
+        rows.append(text);
+    }
+    return rows;
+}
+
+void verify_script_used_up(const ScriptedRandomSource &script) {
+    QCOMPARE(script.remaining(), 0);
+    QVERIFY2(script.mismatches().isEmpty(), qPrintable(script.mismatches().join('\n')));
 }
 
 } // namespace
@@ -114,193 +79,138 @@ private Q_SLOTS:
     void a_press_charges_at_once_even_below_the_cost() {
         QFETCH(double, money);
         QFETCH(double, after);
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.money = money;
-        window.update_status();
-        const QString status = game.status_text();
-        game.script().then_grid(kWorkedExample);
+        TrackedGame tracked;
+        Game &game = *tracked.game;
+        game.state().money = money;
+        tracked.script->then_grid(kWorkedExample);
+        QSignalSpy accepted(&game, &Game::spinAccepted);
 
-        window.spin_button->click();
+        const SpinStart spin = game.begin_spin();
 
-        QCOMPARE(window.money, after);
-        QCOMPARE(window.deadline, 49);
-        QCOMPARE(game.result_text(), QStringLiteral("Spinning..."));
-        QVERIFY(!window.spin_button->isEnabled());
-        QCOMPARE(total_spins(window), 1.0);
-        QCOMPARE(game.script().remaining(), 0);
-        // The status line shows the charge only once the spin is evaluated.
-        QCOMPARE(game.status_text(), status);
-        QVERIFY(window.is_spinning[0] && window.is_spinning[1] && window.is_spinning[2]);
-        for (int row = 0; row < 5; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                QCOMPARE(game.cell_style(row, column), window.base_reel_style);
-            }
-        }
+        QVERIFY(!spin.refused);
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(game.state().money, after);
+        QCOMPARE(game.state().deadline, 49);
+        QCOMPARE(spin.result_text, QStringLiteral("Spinning..."));
+        QCOMPARE(spin.sprouting_payout, 0);
+        QCOMPARE(tracked.total_spins(), 1.0);
+        // The whole outcome is drawn at the press: fifteen cells, no effect held.
+        verify_script_used_up(*tracked.script);
+        QCOMPARE(rows_of(game.grid_results()), kWorkedExample);
     }
 
-    void a_press_while_the_columns_turn_changes_nothing() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        game.script().then_grid(kWorkedExample);
-        window.start_spin();
-        window.result_label->setText(QStringLiteral("marker"));
+    void a_spin_is_charged_counted_and_aged_before_its_outcome_is_drawn() {
+        TrackedGame tracked;
+        Game &game = *tracked.game;
+        // A transistor with one spin left runs out at this spin's start, so the draw has no forcing pass.
+        game.state().active_effects.insert_or_assign(effect_id::thinking_transistor, DurationRecord{1});
+        tracked.script->then_grid(kWorkedExample);
+        QStringList order;
+        QObject::connect(&game, &Game::spinAccepted, &game, [&] {
+            order.append(QStringLiteral("accepted money %1 deadline %2")
+                             .arg(game.state().money)
+                             .arg(game.state().deadline));
+        });
+        QObject::connect(&game, &Game::spinCounted, &game, [&] {
+            order.append(QStringLiteral("counted money %1 deadline %2 draws %3")
+                             .arg(game.state().money)
+                             .arg(game.state().deadline)
+                             .arg(tracked.script->draws_made()));
+        });
 
-        window.start_spin();
+        game.begin_spin();
 
-        QCOMPARE(window.money, 95.0);
-        QCOMPARE(window.deadline, 49);
-        QCOMPARE(total_spins(window), 1.0);
-        QCOMPARE(game.result_text(), QStringLiteral("marker"));
+        QCOMPARE(order, (QStringList{QStringLiteral("accepted money 100 deadline 50"),
+                                     QStringLiteral("counted money 95 deadline 49 draws 0")}));
+        QVERIFY(game.state().active_effects.empty());
+        verify_script_used_up(*tracked.script);
     }
 
     void an_endless_spin_keeps_the_deadline() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.is_endless_mode = true;
-        window.quota = 0;
-        window.money = 40;
-        window.deadline = 12;
-        game.script().then_grid(kWorkedExample);
-        window.start_spin();
-        QCOMPARE(window.money, 35.0);
-        QCOMPARE(window.deadline, 12);
-        QCOMPARE(total_spins(window), 1.0);
+        TrackedGame tracked;
+        Game &game = *tracked.game;
+        game.state().is_endless_mode = true;
+        game.state().quota = 0;
+        game.state().money = 40;
+        game.state().deadline = 12;
+        tracked.script->then_grid(kWorkedExample);
+
+        const SpinStart spin = game.begin_spin();
+
+        QVERIFY(!spin.refused);
+        QCOMPARE(game.state().money, 35.0);
+        QCOMPARE(game.state().deadline, 12);
+        QCOMPARE(tracked.total_spins(), 1.0);
     }
 
     void an_endless_game_short_of_the_cost_ends_without_a_spin() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.is_endless_mode = true;
-        window.quota = 0;
-        window.money = 3;
-        const int draws = game.script().draws_made();
-        DialogAnswerer answers;
-        answers.close_without_choice().click(QMessageBox::Ok);
+        TrackedGame tracked;
+        Game &game = *tracked.game;
+        game.state().is_endless_mode = true;
+        game.state().quota = 0;
+        game.state().money = 3;
+        QSignalSpy accepted(&game, &Game::spinAccepted);
 
-        window.spin_button->click();
+        const SpinStart spin = game.begin_spin();
 
-        QCOMPARE(answers.seen().size(), std::size_t(2));
-        QCOMPARE(answers.seen()[0].title, QStringLiteral("ゲームオーバー"));
-        QCOMPARE(answers.seen()[0].text, QStringLiteral("スコアが尽きました。\nもう一度挑戦しますか？"));
-        QCOMPARE(window.money, 3.0);
-        QCOMPARE(window.deadline, 50);
-        QCOMPARE(total_spins(window), 0.0);
-        QCOMPARE(game.script().draws_made(), draws);
-        QVERIFY(!window.is_spinning[0] && !window.is_spinning[1] && !window.is_spinning[2]);
-        // The shortage text stays behind the dialogs.
-        QCOMPARE(game.result_text(), QStringLiteral("ZOLが足りません！"));
-        QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.credits_screen));
+        QVERIFY(spin.refused);
+        QCOMPARE(spin.game_over_reason, QStringLiteral("スコアが尽きました。"));
+        // The shortage text stays behind the game-over dialog.
+        QCOMPARE(spin.result_text, QStringLiteral("ZOLが足りません！"));
+        QCOMPARE(accepted.count(), 0);
+        QCOMPARE(game.state().money, 3.0);
+        QCOMPARE(game.state().deadline, 50);
+        QCOMPARE(tracked.total_spins(), 0.0);
+        // Nothing is drawn: the strict script holds no draw.
+        QCOMPARE(tracked.script->draws_made(), 0);
     }
 
-    void the_columns_stop_left_to_right_and_the_evaluation_waits_for_the_last() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        game.script().then_grid(kWorkedExample);
-        QElapsedTimer clock;
-        start_at_coalescing_phase(clock);
-        window.spin_button->click();
-        SpinProbe probe(game, clock);
+    void a_settled_spin_shows_its_charge_and_win_in_the_status_line() {
+        TrackedGame tracked;
+        Game &game = *tracked.game;
+        tracked.script->then_grid(kWorkedExample);
+        game.begin_spin();
 
-        QTRY_VERIFY_WITH_TIMEOUT(probe.evaluated >= 0, 5000);
+        const SpinSettlement settled = game.settle_spin();
 
-        QVERIFY2(probe.column_stop[0] >= 1000, qPrintable(QString::number(probe.column_stop[0])));
-        QVERIFY2(probe.column_stop[1] >= 1500, qPrintable(QString::number(probe.column_stop[1])));
-        QVERIFY2(probe.column_stop[2] >= 2000, qPrintable(QString::number(probe.column_stop[2])));
-        QVERIFY2(probe.evaluated >= 2000, qPrintable(QString::number(probe.evaluated)));
-        QVERIFY(probe.column_stop[0] < probe.column_stop[1]);
-        QVERIFY(probe.column_stop[1] < probe.column_stop[2]);
-        for (int column = 0; column < 3; ++column) {
-            QCOMPARE(probe.column_shown[column], column_of(kWorkedExample, column));
-        }
-        QVERIFY(!probe.status_changed_while_turning);
-        QCOMPARE(game.result_text(), kWorkedExampleWin);
-        QCOMPARE(game.status_text(), QStringLiteral("<b>所持金:</b> 164 ZOL | <b>引換券:</b> 5枚 | "
-                                                    "<b>ノルマ:</b> 5000 | <b>期限:</b> 49"));
-        QVERIFY(window.spin_button->isEnabled());
+        QCOMPARE(settled.result_text, kWorkedExampleWin);
+        QCOMPARE(settled.ending, Ending::None);
+        QCOMPARE(game.state().money, 164.0);
+        QCOMPARE(game.state().tickets, 5);
+        QCOMPARE(game.update_status().status_text,
+                 QStringLiteral("<b>所持金:</b> 164 ZOL | <b>引換券:</b> 5枚 | "
+                                "<b>ノルマ:</b> 5000 | <b>期限:</b> 49"));
     }
 
-    void a_spin_left_running_on_the_title_screen_is_still_evaluated() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        game.script().then_grid(kWorkedExample);
-        DialogAnswerer answers;
-        answers.click(QMessageBox::Yes);
-        QElapsedTimer clock;
-        clock.start();
-        window.spin_button->click();
-        SpinProbe probe(game, clock);
-        QTimer::singleShot(500, &window, [&window] { window.confirm_return_to_title(); });
-
-        QTRY_VERIFY_WITH_TIMEOUT(probe.evaluated >= 0, 5000);
-
-        QCOMPARE(answers.seen().size(), std::size_t(1));
-        QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.title_screen));
-        QVERIFY2(probe.evaluated >= 2000, qPrintable(QString::number(probe.evaluated)));
-        QCOMPARE(window.money, 164.0);
-        QCOMPARE(window.tickets, 5);
-        QCOMPARE(game.result_text(), kWorkedExampleWin);
-    }
-
-    void a_new_game_started_mid_spin_waits_for_the_earlier_spin_to_stop() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        game.script().then_grid(kWorkedExample);
+    void a_new_game_started_mid_spin_leaves_the_earlier_outcome_to_be_settled() {
+        TrackedGame tracked;
+        Game &game = *tracked.game;
+        tracked.script->then_grid(kWorkedExample);
+        game.begin_spin();
         const QStringList shown_by_reset = {"♪●★", "★♪●", "●★♪", "♪●★", "★♪●"};
-        DialogAnswerer answers;
-        answers.click(QMessageBox::Yes);
-        QElapsedTimer clock;
-        clock.start();
-        window.spin_button->click();
-        SpinProbe probe(game, clock);
+        tracked.script->then_grid(shown_by_reset);
 
-        // Back to the title at 0.3 s; a new game at 1.2 s, after column 0 has stopped.
-        QTimer::singleShot(300, &window, [&window] { window.confirm_return_to_title(); });
-        bool pressed_in_new_game = false;
-        std::array<bool, 3> turning_at_new_game{};
-        bool spin_enabled_in_new_game = false;
-        double money_after_press = 0;
-        int deadline_after_press = 0;
-        QTimer::singleShot(1200, &window, [&] {
-            turning_at_new_game = {window.is_spinning[0], window.is_spinning[1], window.is_spinning[2]};
-            game.script().then_grid(shown_by_reset);
-            window.start_game();
-            spin_enabled_in_new_game = window.spin_button->isEnabled();
-            window.spin_button->click();
-            pressed_in_new_game = true;
-            money_after_press = window.money;
-            deadline_after_press = window.deadline;
-        });
+        const NewGame fresh = game.new_game();
 
-        QTRY_VERIFY_WITH_TIMEOUT(probe.evaluated >= 0, 5000);
+        QCOMPARE(rows_of(fresh.grid), shown_by_reset);
+        QCOMPARE(fresh.result_text, QStringLiteral("今度こそノルマ達成を目指そう！"));
+        QCOMPARE(game.state().money, 100.0);
+        QCOMPARE(game.state().deadline, 50);
+        // The grid shown is not the outcome: the spin still turning keeps its own.
+        QCOMPARE(rows_of(game.grid_results()), kWorkedExample);
 
-        QVERIFY(pressed_in_new_game);
-        QVERIFY(spin_enabled_in_new_game);
-        QCOMPARE(turning_at_new_game, (std::array<bool, 3>{false, true, true}));
-        QCOMPARE(money_after_press, 100.0);
-        QCOMPARE(deadline_after_press, 50);
-        QCOMPARE(total_spins(window), 1.0);
-        QCOMPARE(game.current_screen(), window.game_screen);
-        QVERIFY2(probe.evaluated >= 2000, qPrintable(QString::number(probe.evaluated)));
-        // The earlier outcome is evaluated against the new game: its payout and text replace the greeting.
-        QCOMPARE(window.money, 169.0);
-        QCOMPARE(window.tickets, 5);
-        QCOMPARE(window.deadline, 50);
-        QCOMPARE(game.result_text(), kWorkedExampleWin);
-        // Column 0 had stopped before the reset and keeps the reset's symbols; the others show the outcome.
-        QCOMPARE(column_text(game, 0), column_of(shown_by_reset, 0));
-        QCOMPARE(column_text(game, 1), column_of(kWorkedExample, 1));
-        QCOMPARE(column_text(game, 2), column_of(kWorkedExample, 2));
-        QVERIFY(window.spin_button->isEnabled());
+        const SpinSettlement settled = game.settle_spin();
+
+        // The earlier outcome is settled against the new game: its payout and text replace the greeting.
+        QCOMPARE(game.state().money, 169.0);
+        QCOMPARE(game.state().tickets, 5);
+        QCOMPARE(game.state().deadline, 50);
+        QCOMPARE(settled.result_text, kWorkedExampleWin);
+        QCOMPARE(settled.ending, Ending::None);
+        QCOMPARE(tracked.total_spins(), 1.0);
+        verify_script_used_up(*tracked.script);
     }
 };
 
-RILLMINT_TEST_MAIN(SpinTest)
+QTEST_GUILESS_MAIN(SpinTest)
 #include "test_spin.moc"
