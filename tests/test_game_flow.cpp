@@ -1,24 +1,16 @@
-// How a game reads and ends: the status line, the money achievements, the quota and game-over dialogs
-// answered every way, endless mode and a new game.
+// How a game reads and ends, by the rules: the status line, the money achievements, the quota and the
+// deadline, endless mode, a game over and a new game. What the window shows of it and how its dialogs
+// answer is in test_game_flow_screen.cpp.
 #include "achievements/achievement_manager.h"
-#include "app/rillmint.h"
+#include "game/game.h"
 #include "game/status_text.h"
-#include "screens/credits_screen.h"
-#include "screens/title_screen.h"
-#include "tests/support/dialogs.h"
-#include "tests/support/game_fixture.h"
-#include "tests/support/test_main.h"
+#include "tests/support/scripted_random_source.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
-#include <utility>
-#include <vector>
+#include <memory>
 
 using namespace rillmint;
 using namespace rillmint::testing;
@@ -28,31 +20,30 @@ namespace {
 const QStringList kSevenRow = {"７７７", "♥★●", "★●♥", "●♥★", "♪★♥"};
 const QStringList kLosing = {"７♥★", "●♪７", "♥★●", "♪７♥", "★●♪"};
 
-const QString kQuotaText = QStringLiteral(
-    "ノルマ達成おめでとうございます！\nスタッフロールに移りますか？\nそれともまだ遊び足りない？");
 const QString kEndlessText = QStringLiteral("エンドレスモードに突入！所持金が尽きるまでハイスコアを目指せ！");
+const QString kNewGameText = QStringLiteral("今度こそノルマ達成を目指そう！");
+const QString kFreshStatus =
+    QStringLiteral("<b>所持金:</b> 100 ZOL | <b>引換券:</b> 0枚 | <b>ノルマ:</b> 5000 | <b>期限:</b> 50");
 
-// Notes the buttons and roles of every message box the moment it is shown, before anyone answers it.
-class BoxRecorder : public QObject {
-public:
-    BoxRecorder() { qApp->installEventFilter(this); }
-    ~BoxRecorder() override { qApp->removeEventFilter(this); }
-
-    std::vector<std::vector<std::pair<QString, QMessageBox::ButtonRole>>> boxes;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        auto *box = qobject_cast<QMessageBox *>(watched);
-        if (box != nullptr && event->type() == QEvent::Show) {
-            std::vector<std::pair<QString, QMessageBox::ButtonRole>> buttons;
-            const auto all = box->buttons();
-            for (QAbstractButton *button : all) {
-                buttons.emplace_back(button->text(), box->buttonRole(button));
-            }
-            boxes.push_back(buttons);
-        }
-        return false;
+// A game told its draws by a script, whose achievements are tracked as the window tracks them: a manager
+// with its save file in a folder of its own, connected to what the game reports.
+struct TrackedGame {
+    explicit TrackedGame(
+        ScriptedRandomSource::WhenExhausted when_exhausted = ScriptedRandomSource::WhenExhausted::Fail)
+        : game(std::make_unique<ScriptedRandomSource>(when_exhausted)) {
+        QObject::connect(&game, &Game::spinCounted, &manager, &AchievementManager::increment_spin_count);
+        QObject::connect(&game, &Game::lineWon, &manager, &AchievementManager::add_symbol_zol);
+        QObject::connect(&game, &Game::sproutingLifeBought, &manager,
+                         &AchievementManager::increment_investment_count);
+        QObject::connect(&game, &Game::achievementEarned, &manager, &AchievementManager::unlock);
     }
+
+    ScriptedRandomSource &script() { return static_cast<ScriptedRandomSource &>(game.random()); }
+    GameState &state() { return game.state(); }
+
+    QTemporaryDir directory;
+    AchievementManager manager{directory.filePath(QStringLiteral("achievements.json"))};
+    Game game;
 };
 
 QStringList unlocked_names(const QSignalSpy &spy) {
@@ -63,34 +54,30 @@ QStringList unlocked_names(const QSignalSpy &spy) {
     return names;
 }
 
-bool is_unlocked(const Rillmint &window, const char *key) {
-    const auto &achievements = window.achievement_manager->achievements;
-    return achievements.contains(key) && achievements.at(key).value("unlocked", false);
+bool is_unlocked(const AchievementManager &manager, const char *key) {
+    return manager.achievements.contains(key) && manager.achievements.at(key).value("unlocked", false);
 }
 
-// A game whose next evaluation pays 21 ZOL and one ticket (one row of "７") or nothing.
-void prepare_evaluation(Rillmint &window, double money, int deadline, const QStringList &grid) {
-    window.start_game();
-    window.money = money;
-    window.deadline = deadline;
-    window.spin_button->setEnabled(false);
-    window.grid_results = grid_from_rows(grid);
+// A game whose next settlement evaluates `grid`: one row of "７" pays 21 ZOL and one ticket.
+void prepare_evaluation(TrackedGame &tracked, double money, int deadline, const QStringList &grid) {
+    tracked.state().money = money;
+    tracked.state().deadline = deadline;
+    tracked.script().then_grid(grid);
+    tracked.game.generate_results();
+    QCOMPARE(tracked.script().remaining(), 0);
 }
 
-void verify_quota_dialog(const SeenDialog &seen) {
-    QCOMPARE(seen.title, QStringLiteral("ノルマ達成！"));
-    QCOMPARE(seen.text, kQuotaText);
-    QCOMPARE(seen.icon, QMessageBox::Question);
-    QCOMPARE(seen.buttons, (QStringList{"スタッフロールへ", "まだ続ける"}));
-    QCOMPARE(seen.default_button, QString());
-}
-
-void verify_game_over_dialog(const SeenDialog &seen, const QString &reason) {
-    QCOMPARE(seen.title, QStringLiteral("ゲームオーバー"));
-    QCOMPARE(seen.text, reason + QStringLiteral("\nもう一度挑戦しますか？"));
-    QCOMPARE(seen.icon, QMessageBox::Warning);
-    QCOMPARE(seen.buttons, (QStringList{"もう一度遊ぶ", "スタッフロールへ"}));
-    QCOMPARE(seen.default_button, QString());
+// Settles the drawn outcome as the window does once the last column stops: the settlement, the status
+// line, then the ending it calls for.
+SpinSettlement settle(TrackedGame &tracked) {
+    const SpinSettlement settled = tracked.game.settle_spin();
+    tracked.game.update_status();
+    if (settled.ending == Ending::QuotaReached) {
+        tracked.game.achieve_quota();
+    } else if (settled.ending == Ending::DeadlinePassed) {
+        tracked.game.game_over();
+    }
+    return settled;
 }
 
 } // namespace
@@ -115,25 +102,22 @@ private Q_SLOTS:
     }
 
     void the_status_line_shows_the_game_or_the_endless_score() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        QCOMPARE(game.status_text(), QStringLiteral("<b>所持金:</b> 100 ZOL | <b>引換券:</b> 0枚 | "
-                                                    "<b>ノルマ:</b> 5000 | <b>期限:</b> 50"));
+        Game game(std::make_unique<ScriptedRandomSource>());
+        QCOMPARE(game.update_status().status_text, kFreshStatus);
 
-        window.money = -2;
-        window.deadline = 12;
-        window.tickets = 3;
-        window.update_status();
-        QCOMPARE(game.status_text(), QStringLiteral("<b>所持金:</b> -2 ZOL | <b>引換券:</b> 3枚 | "
-                                                    "<b>ノルマ:</b> 5000 | <b>期限:</b> 12"));
+        game.state().money = -2;
+        game.state().deadline = 12;
+        game.state().tickets = 3;
+        QCOMPARE(game.update_status().status_text,
+                 QStringLiteral("<b>所持金:</b> -2 ZOL | <b>引換券:</b> 3枚 | "
+                                "<b>ノルマ:</b> 5000 | <b>期限:</b> 12"));
 
-        window.is_endless_mode = true;
-        window.quota = 0;
-        window.money = 150.0;
-        window.update_status();
-        QCOMPARE(game.status_text(), QStringLiteral("<b><font color='#f1c40f'>エンドレスモード</font></b><br>"
-                                                    "<b>スコア:</b> 150 ZOL | <b>引換券:</b> 3枚"));
+        game.state().is_endless_mode = true;
+        game.state().quota = 0;
+        game.state().money = 150.0;
+        QCOMPARE(game.update_status().status_text,
+                 QStringLiteral("<b><font color='#f1c40f'>エンドレスモード</font></b><br>"
+                                "<b>スコア:</b> 150 ZOL | <b>引換券:</b> 3枚"));
     }
 
     void the_money_achievements_unlock_at_their_thresholds_data() {
@@ -151,297 +135,193 @@ private Q_SLOTS:
         QFETCH(double, money);
         QFETCH(bool, endless);
         QFETCH(QStringList, unlocked);
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        QVERIFY(window.achievement_manager->achievements.contains("money_small"));
-        window.is_endless_mode = endless;
-        window.quota = endless ? 0 : 5000;
-        window.money = money;
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
-        window.update_status();
+        TrackedGame tracked;
+        QVERIFY(tracked.manager.achievements.contains("money_small"));
+        tracked.state().is_endless_mode = endless;
+        tracked.state().quota = endless ? 0 : 5000;
+        tracked.state().money = money;
+        QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
+        tracked.game.update_status();
         QCOMPARE(unlocked_names(spy), unlocked);
-        QCOMPARE(is_unlocked(window, "money_small"), money >= 10000);
-        QCOMPARE(is_unlocked(window, "money_big"), money >= 100000);
+        QCOMPARE(is_unlocked(tracked.manager, "money_small"), money >= 10000);
+        QCOMPARE(is_unlocked(tracked.manager, "money_big"), money >= 100000);
     }
 
     void a_new_game_starts_fresh_and_draws_the_grid_it_shows() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::Fail);
-        Rillmint &window = game.window();
-        window.money = -40;
-        window.tickets = 7;
-        window.quota = 0;
-        window.deadline = 3;
-        window.is_endless_mode = true;
-        window.active_effects.insert_or_assign(effect_id::corruption, DurationRecord{4});
-        window.credits_button->show();
-        window.purchase_button->setEnabled(true);
-        window.spin_button->setEnabled(false);
-        window.grid_labels[2][1]->setStyleSheet(window.win_reel_style);
+        Game game(std::make_unique<ScriptedRandomSource>(ScriptedRandomSource::WhenExhausted::Fail));
+        auto &script = static_cast<ScriptedRandomSource &>(game.random());
+        script.then_grid(kSevenRow);
+        game.generate_results();
+        GameState &state = game.state();
+        state.money = -40;
+        state.tickets = 7;
+        state.quota = 0;
+        state.deadline = 3;
+        state.spin_cost = 9;
+        state.is_endless_mode = true;
+        state.active_effects.insert_or_assign(effect_id::corruption, DurationRecord{4});
         const QStringList shown = {"♪●★", "★♪●", "●★♪", "♥７♥", "７♥７"};
-        game.script().then_grid(shown);
+        script.then_grid(shown);
 
-        window.start_game();
+        const NewGame fresh = game.new_game();
 
-        QCOMPARE(game.script().remaining(), 0);
-        QCOMPARE(game.current_screen(), window.game_screen);
-        QCOMPARE(window.money, 100.0);
-        QCOMPARE(window.tickets, 0);
-        QCOMPARE(window.quota, 5000);
-        QCOMPARE(window.deadline, 50);
-        QCOMPARE(window.spin_cost, 5);
-        QVERIFY(!window.is_endless_mode);
-        QVERIFY(window.active_effects.empty());
-        for (int row = 0; row < 5; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                QCOMPARE(game.cell_text(row, column), shown[row].mid(column, 1));
-                QCOMPARE(game.cell_style(row, column), window.base_reel_style);
-            }
-        }
-        // The shown grid is not the outcome: that stays until the next spin draws one.
-        QCOMPARE(window.grid_results, empty_grid());
-        QCOMPARE(game.status_text(), QStringLiteral("<b>所持金:</b> 100 ZOL | <b>引換券:</b> 0枚 | "
-                                                    "<b>ノルマ:</b> 5000 | <b>期限:</b> 50"));
-        QCOMPARE(game.effects_text(), QStringLiteral("なし"));
-        QVERIFY(window.spin_button->isEnabled());
-        QVERIFY(!window.purchase_button->isEnabled());
-        QVERIFY(window.credits_button->isHidden());
-        QCOMPARE(game.result_text(), QStringLiteral("今度こそノルマ達成を目指そう！"));
+        QCOMPARE(script.remaining(), 0);
+        QCOMPARE(fresh.grid, grid_from_rows(shown));
+        QCOMPARE(state.money, 100.0);
+        QCOMPARE(state.tickets, 0);
+        QCOMPARE(state.quota, 5000);
+        QCOMPARE(state.deadline, 50);
+        QCOMPARE(state.spin_cost, 5);
+        QVERIFY(!state.is_endless_mode);
+        QVERIFY(state.active_effects.empty());
+        // The shown grid is not the outcome: the last one stays until the next spin draws one.
+        QCOMPARE(game.grid_results(), grid_from_rows(kSevenRow));
+        const Status status = game.update_status();
+        QCOMPARE(status.status_text, kFreshStatus);
+        QCOMPARE(status.effects_summary, QString());
+        QCOMPARE(fresh.result_text, kNewGameText);
     }
 
-    void the_quota_dialog_leads_where_the_player_chooses_data() {
-        QTest::addColumn<int>("answer"); // 0 the staff roll, 1 keep playing, 2 closed without a choice
-        QTest::newRow("スタッフロールへ") << 0;
-        QTest::newRow("まだ続ける") << 1;
-        QTest::newRow("closed without a choice") << 2;
+    void reaching_the_quota_on_the_last_permitted_spin_is_a_success_data() {
+        QTest::addColumn<bool>("play_on");
+        QTest::newRow("then the staff roll") << false;
+        QTest::newRow("then endless mode") << true;
     }
 
-    void the_quota_dialog_leads_where_the_player_chooses() {
-        QFETCH(int, answer);
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        // The quota is reached on the last permitted spin: the quota test comes before the deadline test.
-        prepare_evaluation(window, 4979, 0, kSevenRow);
-        window.purchase_button->setEnabled(true);
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
-        BoxRecorder recorder;
-        DialogAnswerer answers;
-        bool buttons_disabled_in_dialog = false;
-        QTimer::singleShot(0, &window, [&] {
-            buttons_disabled_in_dialog =
-                !window.spin_button->isEnabled() && !window.purchase_button->isEnabled();
-        });
-        if (answer == 0) {
-            answers.click(QStringLiteral("スタッフロールへ")).click(QMessageBox::Ok);
-        } else if (answer == 1) {
-            answers.click(QStringLiteral("まだ続ける"));
-        } else {
-            answers.close_without_choice();
-        }
+    void reaching_the_quota_on_the_last_permitted_spin_is_a_success() {
+        QFETCH(bool, play_on);
+        TrackedGame tracked;
+        // The quota test comes before the deadline test.
+        prepare_evaluation(tracked, 4979, 0, kSevenRow);
+        QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
-        window.check_win();
+        const SpinSettlement settled = settle(tracked);
 
-        QVERIFY(answers.unexpected().empty());
-        QCOMPARE(answers.pending(), 0);
-        verify_quota_dialog(answers.seen().front());
-        QCOMPARE(recorder.boxes.front(), (std::vector<std::pair<QString, QMessageBox::ButtonRole>>{
-                                             {"スタッフロールへ", QMessageBox::AcceptRole},
-                                             {"まだ続ける", QMessageBox::RejectRole}}));
-        QVERIFY(buttons_disabled_in_dialog);
+        QCOMPARE(settled.ending, Ending::QuotaReached);
+        QCOMPARE(settled.game_over_reason, QString());
         QVERIFY(unlocked_names(spy).contains(QStringLiteral("初めての成功")));
         QVERIFY(!unlocked_names(spy).contains(QStringLiteral("初めての失敗")));
-
-        if (answer == 0) {
-            QCOMPARE(answers.seen().size(), std::size_t(2));
-            const SeenDialog &congratulation = answers.seen()[1];
-            QCOMPARE(congratulation.title, QStringLiteral("Congratulation!"));
-            QCOMPARE(congratulation.text, QStringLiteral("ノルマ達成！\nおめでとうございます！"));
-            QCOMPARE(congratulation.icon, QMessageBox::Information);
-            QCOMPARE(recorder.boxes[1].size(), std::size_t(1));
-            QCOMPARE(recorder.boxes[1][0].second, QMessageBox::AcceptRole);
-            QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.credits_screen));
+        if (!play_on) {
             // The game stays as it ended until the next start.
-            QVERIFY(!window.is_endless_mode);
-            QCOMPARE(window.money, 5000.0);
-            QVERIFY(!window.spin_button->isEnabled());
-            QVERIFY(!window.purchase_button->isEnabled());
+            QVERIFY(!tracked.state().is_endless_mode);
+            QCOMPARE(tracked.state().money, 5000.0);
         } else {
-            QCOMPARE(answers.seen().size(), std::size_t(1));
-            QVERIFY(window.is_endless_mode);
-            QCOMPARE(window.quota, 0);
-            QCOMPARE(window.money, 0.0);
-            QCOMPARE(game.result_text(), kEndlessText);
-            QVERIFY(window.spin_button->isEnabled());
-            QVERIFY(!window.purchase_button->isEnabled());
-            QVERIFY(!window.credits_button->isHidden());
-            QCOMPARE(game.current_screen(), window.game_screen);
-            QVERIFY(game.status_text().startsWith(QStringLiteral(
+            QCOMPARE(tracked.game.enter_endless_mode(), kEndlessText);
+            QVERIFY(tracked.state().is_endless_mode);
+            QCOMPARE(tracked.state().quota, 0);
+            QCOMPARE(tracked.state().money, 0.0);
+            QVERIFY(tracked.game.update_status().status_text.startsWith(QStringLiteral(
                 "<b><font color='#f1c40f'>エンドレスモード</font></b><br><b>スコア:</b> 0 ZOL")));
         }
     }
 
     void entering_endless_mode_keeps_what_exceeds_the_quota_as_the_score() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        prepare_evaluation(window, 5209, 30, kSevenRow);
-        window.tickets = 4;
-        window.active_effects.insert_or_assign(effect_id::glittering_morning_sun, DurationRecord{6});
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
-        DialogAnswerer answers;
-        answers.click(QStringLiteral("まだ続ける"));
+        TrackedGame tracked;
+        prepare_evaluation(tracked, 5209, 30, kSevenRow);
+        tracked.state().tickets = 4;
+        tracked.state().active_effects.insert_or_assign(effect_id::glittering_morning_sun, DurationRecord{6});
+        QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
-        window.check_win(); // the sun doubles the row to 42: 5209 + 42 - 5000
+        const SpinSettlement settled = settle(tracked); // the sun doubles the row to 42
+        QCOMPARE(settled.ending, Ending::QuotaReached);
+        QCOMPARE(settled.total_win, 42.0);
+        tracked.game.enter_endless_mode(); // 5209 + 42 - 5000
 
-        QCOMPARE(window.money, 251.0);
-        QCOMPARE(game.status_text(), QStringLiteral("<b><font color='#f1c40f'>エンドレスモード</font></b><br>"
-                                                    "<b>スコア:</b> 251 ZOL | <b>引換券:</b> 5枚"));
+        QCOMPARE(tracked.state().money, 251.0);
+        QCOMPARE(tracked.game.update_status().status_text,
+                 QStringLiteral("<b><font color='#f1c40f'>エンドレスモード</font></b><br>"
+                                "<b>スコア:</b> 251 ZOL | <b>引換券:</b> 5枚"));
         // Effects carry over into endless mode.
-        QVERIFY(window.active_effects.contains(effect_id::glittering_morning_sun));
+        QVERIFY(tracked.state().active_effects.contains(effect_id::glittering_morning_sun));
         QVERIFY(!unlocked_names(spy).contains(QStringLiteral("小金持ち")));
-        QCOMPARE(window.deadline, 30);
+        QCOMPARE(tracked.state().deadline, 30);
     }
 
     void enter_endless_mode_takes_the_quota_off_once() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.money = 5230;
-        window.enter_endless_mode();
-        QCOMPARE(window.money, 230.0);
-        QVERIFY(game.status_text().contains(QStringLiteral("<b>スコア:</b> 230 ZOL")));
+        Game game(std::make_unique<ScriptedRandomSource>());
+        game.state().money = 5230;
+        game.enter_endless_mode();
+        QCOMPARE(game.state().money, 230.0);
+        QVERIFY(game.update_status().status_text.contains(QStringLiteral("<b>スコア:</b> 230 ZOL")));
         // A second entry, as from a quota dialog opened over another, finds a quota of 0.
-        window.enter_endless_mode();
-        QCOMPARE(window.money, 230.0);
+        game.enter_endless_mode();
+        QCOMPARE(game.state().money, 230.0);
     }
 
     void endless_mode_applies_neither_the_quota_nor_the_deadline() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        prepare_evaluation(window, 7000, -4, kLosing);
-        window.is_endless_mode = true;
-        window.quota = 0;
-        DialogAnswerer answers;
-        window.check_win();
-        window.grid_results = grid_from_rows(kSevenRow);
-        window.check_win();
-        QVERIFY(answers.seen().empty());
-        QVERIFY(answers.unexpected().empty());
-        QCOMPARE(window.money, 7021.0);
-        QVERIFY(window.spin_button->isEnabled());
+        TrackedGame tracked;
+        prepare_evaluation(tracked, 7000, -4, kLosing);
+        tracked.state().is_endless_mode = true;
+        tracked.state().quota = 0;
+        QCOMPARE(settle(tracked).ending, Ending::None);
+        prepare_evaluation(tracked, tracked.state().money, -4, kSevenRow);
+        QCOMPARE(settle(tracked).ending, Ending::None);
+        QCOMPARE(tracked.state().money, 7021.0);
     }
 
     void the_game_goes_on_below_zero_while_the_deadline_lasts() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        prepare_evaluation(window, -7, 1, kLosing);
-        DialogAnswerer answers;
-        window.check_win();
-        QVERIFY(answers.seen().empty());
-        QVERIFY(window.spin_button->isEnabled());
-        QVERIFY(game.status_text().startsWith(QStringLiteral("<b>所持金:</b> -7 ZOL")));
+        TrackedGame tracked;
+        prepare_evaluation(tracked, -7, 1, kLosing);
+        QCOMPARE(settle(tracked).ending, Ending::None);
+        QVERIFY(tracked.game.update_status().status_text.startsWith(QStringLiteral("<b>所持金:</b> -7 ZOL")));
     }
 
-    void the_game_over_dialog_leads_where_the_player_chooses_data() {
-        QTest::addColumn<int>("answer"); // 0 play again, 1 the staff roll, 2 closed without a choice
-        QTest::newRow("もう一度遊ぶ") << 0;
-        QTest::newRow("スタッフロールへ") << 1;
-        QTest::newRow("closed without a choice") << 2;
+    void missing_the_deadline_is_a_failure_data() {
+        QTest::addColumn<bool>("play_again");
+        QTest::newRow("then a new game") << true;
+        QTest::newRow("then the staff roll") << false;
     }
 
-    void the_game_over_dialog_leads_where_the_player_chooses() {
-        QFETCH(int, answer);
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        prepare_evaluation(window, 4999, 0, kLosing);
-        window.tickets = 9;
-        window.purchase_button->setEnabled(true);
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
-        BoxRecorder recorder;
-        DialogAnswerer answers;
-        bool buttons_disabled_in_dialog = false;
-        QTimer::singleShot(0, &window, [&] {
-            buttons_disabled_in_dialog =
-                !window.spin_button->isEnabled() && !window.purchase_button->isEnabled();
-        });
-        if (answer == 0) {
-            answers.click(QStringLiteral("もう一度遊ぶ"));
-        } else if (answer == 1) {
-            answers.click(QStringLiteral("スタッフロールへ")).click(QMessageBox::Ok);
-        } else {
-            answers.close_without_choice().click(QMessageBox::Ok);
-        }
+    void missing_the_deadline_is_a_failure() {
+        QFETCH(bool, play_again);
+        TrackedGame tracked(ScriptedRandomSource::WhenExhausted::DrawFreely);
+        prepare_evaluation(tracked, 4999, 0, kLosing);
+        tracked.state().tickets = 9;
+        QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
-        window.check_win();
+        const SpinSettlement settled = settle(tracked);
 
-        QVERIFY(answers.unexpected().empty());
-        QCOMPARE(answers.pending(), 0);
-        verify_game_over_dialog(answers.seen().front(),
-                                QStringLiteral("期限までにノルマを達成できませんでした。"));
-        QCOMPARE(recorder.boxes.front(), (std::vector<std::pair<QString, QMessageBox::ButtonRole>>{
-                                             {"もう一度遊ぶ", QMessageBox::AcceptRole},
-                                             {"スタッフロールへ", QMessageBox::RejectRole}}));
-        QVERIFY(buttons_disabled_in_dialog);
+        QCOMPARE(settled.ending, Ending::DeadlinePassed);
+        QCOMPARE(settled.game_over_reason, QStringLiteral("期限までにノルマを達成できませんでした。"));
         QCOMPARE(unlocked_names(spy), QStringList{"初めての失敗"});
-
-        if (answer == 0) {
-            QCOMPARE(answers.seen().size(), std::size_t(1));
-            QCOMPARE(game.current_screen(), window.game_screen);
-            QCOMPARE(window.money, 100.0);
-            QCOMPARE(window.tickets, 0);
-            QCOMPARE(window.deadline, 50);
-            QCOMPARE(game.result_text(), QStringLiteral("今度こそノルマ達成を目指そう！"));
-            QVERIFY(window.spin_button->isEnabled());
+        if (play_again) {
+            QCOMPARE(tracked.game.new_game().result_text, kNewGameText);
+            QCOMPARE(tracked.state().money, 100.0);
+            QCOMPARE(tracked.state().tickets, 0);
+            QCOMPARE(tracked.state().deadline, 50);
         } else {
-            QCOMPARE(answers.seen().size(), std::size_t(2));
-            const SeenDialog &farewell = answers.seen()[1];
-            QCOMPARE(farewell.title, QStringLiteral("Game Over"));
-            QCOMPARE(farewell.text, QStringLiteral("お疲れさまでした。"));
-            QCOMPARE(farewell.icon, QMessageBox::Information);
-            QCOMPARE(recorder.boxes[1].size(), std::size_t(1));
-            QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.credits_screen));
-            QCOMPARE(window.tickets, 9);
-            QVERIFY(!window.spin_button->isEnabled());
+            // The game stays as it ended until the next start.
+            QCOMPARE(tracked.state().tickets, 9);
         }
     }
 
     void an_endless_game_that_runs_dry_also_counts_as_a_failure() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.is_endless_mode = true;
-        window.quota = 0;
-        window.money = 4;
-        window.credits_button->show();
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
-        DialogAnswerer answers;
-        answers.click(QStringLiteral("もう一度遊ぶ"));
+        TrackedGame tracked;
+        tracked.state().is_endless_mode = true;
+        tracked.state().quota = 0;
+        tracked.state().money = 4;
+        QSignalSpy accepted(&tracked.game, &Game::spinAccepted);
+        QSignalSpy counted(&tracked.game, &Game::spinCounted);
+        QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
-        window.start_spin();
+        const SpinStart spin = tracked.game.begin_spin();
 
-        verify_game_over_dialog(answers.seen().front(), QStringLiteral("スコアが尽きました。"));
+        // Refused before anything is charged, counted or drawn (the script holds no draw).
+        QVERIFY(spin.refused);
+        QCOMPARE(spin.game_over_reason, QStringLiteral("スコアが尽きました。"));
+        QCOMPARE(spin.result_text, QStringLiteral("ZOLが足りません！"));
+        QCOMPARE(tracked.state().money, 4.0);
+        QCOMPARE(accepted.count(), 0);
+        QCOMPARE(counted.count(), 0);
+        tracked.game.game_over();
         QCOMPARE(unlocked_names(spy), QStringList{"初めての失敗"});
-        // A fresh game in normal mode, with the credits button hidden again.
-        QVERIFY(!window.is_endless_mode);
-        QCOMPARE(window.money, 100.0);
-        QVERIFY(window.credits_button->isHidden());
-    }
-
-    void the_back_to_title_button_asks_before_leaving() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.money = 77;
-        DialogAnswerer answers;
-        answers.click(QMessageBox::No).click(QMessageBox::Yes);
-        window.back_to_title_button->click();
-        QCOMPARE(game.current_screen(), window.game_screen);
-        window.back_to_title_button->click();
-        QCOMPARE(answers.seen().size(), std::size_t(2));
-        QCOMPARE(answers.seen()[1].title, QStringLiteral("確認"));
-        QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.title_screen));
-        QCOMPARE(window.money, 77.0);
+        // Playing again: a fresh game in normal mode.
+        tracked.script().then_grid(kLosing);
+        tracked.game.new_game();
+        QVERIFY(!tracked.state().is_endless_mode);
+        QCOMPARE(tracked.state().money, 100.0);
     }
 };
 
-RILLMINT_TEST_MAIN(GameFlowTest)
+QTEST_GUILESS_MAIN(GameFlowTest)
 #include "test_game_flow.moc"

@@ -1,54 +1,53 @@
-// The shop as the player uses it: selecting tiles, buying with tickets, and what each purchase changes.
+// The shop by the rules: buying with tickets, what each purchase changes and reports, and the quota test
+// after a purchase. The shop's tiles, its selection and what the window shows of a purchase are in
+// test_shop_screen.cpp.
 #include "achievements/achievement_manager.h"
-#include "app/rillmint.h"
-#include "audio/music_player.h"
-#include "audio/sound_effect.h"
-#include "screens/credits_screen.h"
-#include "screens/shop_item_widget.h"
-#include "tests/support/dialogs.h"
-#include "tests/support/game_fixture.h"
-#include "tests/support/test_main.h"
+#include "game/game.h"
+#include "tests/support/scripted_random_source.h"
 
-#include <QFontMetrics>
-#include <QGridLayout>
-#include <QImage>
-#include <QLabel>
-#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
-#include <tuple>
+#include <memory>
 
 using namespace rillmint;
 using namespace rillmint::testing;
 
 namespace {
 
-const QString kSelected = QStringLiteral("border: 2px solid #2ecc71;");
-const QString kUnmarked = QStringLiteral("border: 1px solid #3498db;");
-const QString kNoSelection = QStringLiteral("アイテムを選択してください");
 const QStringList kLosing = {"７♥★", "●♪７", "♥★●", "♪７♥", "★●♪"};
 const QStringList kWorkedExample = {"７７７", "７♥●", "７♥★", "♪♥★", "●♥★"};
 
-ShopItemWidget *tile(Rillmint &window, const QString &name) {
-    for (ShopItemWidget *item : window.item_widgets) {
-        if (item->item_name == name) {
-            return item;
-        }
+// A game told its draws by a script, whose achievements are tracked as the window tracks them: a manager
+// with its save file in a folder of its own, connected to what the game reports.
+struct TrackedGame {
+    explicit TrackedGame(
+        ScriptedRandomSource::WhenExhausted when_exhausted = ScriptedRandomSource::WhenExhausted::Fail)
+        : game(std::make_unique<ScriptedRandomSource>(when_exhausted)) {
+        QObject::connect(&game, &Game::spinCounted, &manager, &AchievementManager::increment_spin_count);
+        QObject::connect(&game, &Game::lineWon, &manager, &AchievementManager::add_symbol_zol);
+        QObject::connect(&game, &Game::sproutingLifeBought, &manager,
+                         &AchievementManager::increment_investment_count);
+        QObject::connect(&game, &Game::achievementEarned, &manager, &AchievementManager::unlock);
     }
-    return nullptr;
-}
 
-void select(Rillmint &window, const QString &name, Qt::MouseButton button = Qt::LeftButton) {
-    ShopItemWidget *item = tile(window, name);
-    QVERIFY2(item != nullptr, qPrintable(name));
-    QTest::mousePress(item, button);
-}
+    ScriptedRandomSource &script() { return static_cast<ScriptedRandomSource &>(game.random()); }
+    GameState &state() { return game.state(); }
+    // Buys as the window does: the purchase, then the status line and the effects summary.
+    Purchase buy(const QString &name) {
+        const Purchase bought = game.purchase(name);
+        if (bought.bought) {
+            game.update_status();
+        }
+        return bought;
+    }
+    QString effects() { return game.update_status().effects_summary; }
 
-void buy(Rillmint &window, const QString &name) {
-    select(window, name);
-    window.purchase_button->click();
-}
+    QTemporaryDir directory;
+    AchievementManager manager{directory.filePath(QStringLiteral("achievements.json"))};
+    Game game;
+};
 
 QStringList unlocked_names(const QSignalSpy &spy) {
     QStringList names;
@@ -58,26 +57,8 @@ QStringList unlocked_names(const QSignalSpy &spy) {
     return names;
 }
 
-bool knows_locked(const Rillmint &window, const char *key) {
-    const auto &achievements = window.achievement_manager->achievements;
-    return achievements.contains(key) && !achievements.at(key).value("unlocked", true);
-}
-
-void verify_selection_ended(GameFixture &game, ShopItemWidget *bought) {
-    Rillmint &window = game.window();
-    QVERIFY(window.selected_item_widget == nullptr);
-    QCOMPARE(window.item_desc_label->text(), kNoSelection);
-    QVERIFY(!window.purchase_button->isEnabled());
-    QCOMPARE(bought->styleSheet().count(kUnmarked), 2);
-    QVERIFY(!bought->styleSheet().contains(kSelected));
-}
-
-// Lets every pending layout and paint happen.
-void settle() {
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+bool knows_locked(const AchievementManager &manager, const char *key) {
+    return manager.achievements.contains(key) && !manager.achievements.at(key).value("unlocked", true);
 }
 
 } // namespace
@@ -86,230 +67,6 @@ class ShopTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void the_tiles_show_the_table_two_by_two_with_a_glyph_for_missing_pictures() {
-        GameFixture game(GameFixture::Assets::None);
-        Rillmint &window = game.window();
-        const QStringList names = {
-            "始まった生命",           "暁の途",       "白黒サイコロ",         "救急安定キット",
-            "シンキングトランジスタ", "煌めく朝の日", "ダンシングコンデンサ", "堕落の途"};
-        const int costs[] = {1, 2, 2, 3, 3, 5, 5, 15};
-        QCOMPARE(window.item_widgets.size(), 8);
-        auto *grid = qobject_cast<QGridLayout *>(window.item_widgets[0]->parentWidget()->layout());
-        QVERIFY(grid != nullptr);
-        for (int index = 0; index < 8; ++index) {
-            ShopItemWidget *item = window.item_widgets[index];
-            QCOMPARE(item->item_name, names[index]);
-            QCOMPARE(grid->itemAtPosition(index / 2, index % 2)->widget(), static_cast<QWidget *>(item));
-            QCOMPARE(
-                item->name_label->text(),
-                QStringLiteral("<b>%1</b><br><small>(券%2枚)</small>").arg(names[index]).arg(costs[index]));
-            QCOMPARE(item->image_label->text(), QStringLiteral("❓"));
-            QCOMPARE(item->image_label->styleSheet(), QStringLiteral("font-size: 30px; color: #7f8c8d;"));
-            QCOMPARE(item->size(), QSize(120, 120));
-            // The tile refers to its row of the shop table rather than a copy.
-            QCOMPARE(&item->item_data, static_cast<const ShopItem *>(window.shop_items.find(names[index])));
-        }
-        QVERIFY(window.selected_item_widget == nullptr);
-        QCOMPARE(window.item_desc_label->text(), kNoSelection);
-        QVERIFY(!window.purchase_button->isEnabled());
-    }
-
-    void selecting_another_tile_unmarks_the_first() {
-        GameFixture game(GameFixture::Assets::None);
-        Rillmint &window = game.window();
-        ShopItemWidget *first = tile(window, "暁の途");
-        ShopItemWidget *second = tile(window, "堕落の途");
-
-        select(window, "暁の途");
-        QCOMPARE(first->styleSheet().count(kSelected), 2);
-        QVERIFY(window.purchase_button->isEnabled());
-        select(window, "堕落の途");
-
-        QCOMPARE(first->styleSheet().count(kUnmarked), 2);
-        QVERIFY(!first->styleSheet().contains(kSelected));
-        QVERIFY(!first->styleSheet().contains(QStringLiteral("border: 1px solid #2c3e50;")));
-        QCOMPARE(second->styleSheet().count(kSelected), 2);
-        QCOMPARE(window.selected_item_widget, second);
-        QCOMPARE(
-            window.item_desc_label->text(),
-            QStringLiteral("<b>堕落の途</b><br>10スピンの間、当たりやすさが3倍になり、"
-                           "当たりライン数×ノルマの1%を追加で獲得する。<br><small>必要: 券15枚</small>"));
-        QVERIFY(window.purchase_button->isEnabled());
-    }
-
-    void clicking_the_selected_tile_again_keeps_it_selected() {
-        GameFixture game(GameFixture::Assets::None);
-        Rillmint &window = game.window();
-        select(window, "白黒サイコロ");
-        const QString description = window.item_desc_label->text();
-        select(window, "白黒サイコロ");
-        ShopItemWidget *dice = tile(window, "白黒サイコロ");
-        QCOMPARE(window.selected_item_widget, dice);
-        QCOMPARE(dice->styleSheet().count(kSelected), 2);
-        QCOMPARE(window.item_desc_label->text(), description);
-        QCOMPARE(description,
-                 QStringLiteral("<b>白黒サイコロ</b><br>50%の確率で所持金が10減少、50%の確率で50増加する。"
-                                "<br><small>必要: 券2枚</small>"));
-    }
-
-    void every_tile_shows_its_name_whole_data() {
-        QTest::addColumn<GameFixture::Assets>("assets");
-        QTest::addColumn<bool>("selected");
-        QTest::newRow("with the pictures") << GameFixture::Assets::Project << false;
-        QTest::newRow("with the pictures, each tile selected") << GameFixture::Assets::Project << true;
-        QTest::newRow("without the pictures") << GameFixture::Assets::None << false;
-    }
-
-    void every_tile_shows_its_name_whole() {
-        QFETCH(GameFixture::Assets, assets);
-        QFETCH(bool, selected);
-        GameFixture game(assets, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.start_game();
-        for (ShopItemWidget *item : window.item_widgets) {
-            if (selected) {
-                window.select_shop_item(item);
-            }
-            settle();
-            QLabel *name = item->name_label;
-            const QRect room = name->contentsRect();
-            // The name's own line, at the font it is drawn with: within the label's width, or wrapped
-            // onto lines that the label is tall enough for.
-            QFont name_font = name->font();
-            name_font.setBold(true);
-            const int name_width = QFontMetrics(name_font).horizontalAdvance(item->item_name);
-            QVERIFY2(name_width <= room.width() || name->heightForWidth(room.width()) <= room.height(),
-                     qPrintable(QStringLiteral("%1: %2 px in %3 px")
-                                    .arg(item->item_name)
-                                    .arg(name_width)
-                                    .arg(room.width())));
-            QVERIFY2(name->height() >= name->heightForWidth(name->width()), qPrintable(item->item_name));
-            // Both labels lie inside the tile, one above the other.
-            QVERIFY(item->rect().contains(name->geometry()));
-            QVERIFY(item->rect().contains(item->image_label->geometry()));
-            QVERIFY(item->image_label->geometry().bottom() < name->geometry().top());
-            QVERIFY(item->image_label->height() >= item->image_label->minimumSizeHint().height());
-        }
-    }
-
-    void a_tile_is_one_box_with_its_border_around_it_data() {
-        QTest::addColumn<int>("clicks");
-        QTest::addColumn<QColor>("border");
-        QTest::addColumn<int>("border_width");
-        QTest::newRow("new") << 0 << QColor("#2c3e50") << 1;
-        QTest::newRow("selected") << 1 << QColor("#2ecc71") << 2;
-        QTest::newRow("unmarked after being selected") << 2 << QColor("#3498db") << 1;
-    }
-
-    void a_tile_is_one_box_with_its_border_around_it() {
-        QFETCH(int, clicks);
-        QFETCH(QColor, border);
-        QFETCH(int, border_width);
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.start_game();
-        ShopItemWidget *item = tile(window, "シンキングトランジスタ");
-        if (clicks >= 1) {
-            select(window, "シンキングトランジスタ");
-        }
-        if (clicks >= 2) {
-            select(window, "暁の途");
-        }
-        settle();
-        const QImage picture = item->grab().toImage();
-        const int width = picture.width();
-        const int height = picture.height();
-        // The border runs along the tile's own edges, midway along each side...
-        for (int inset = 0; inset < border_width; ++inset) {
-            for (const QPoint &point : {QPoint(inset, height / 2), QPoint(width - 1 - inset, height / 2),
-                                        QPoint(width / 2, inset), QPoint(width / 2, height - 1 - inset)}) {
-                QCOMPARE(picture.pixelColor(point), border);
-            }
-        }
-        // ...and nowhere inside it: the labels draw no box of their own, and the tile's background shows
-        // around them.
-        const QRect inside =
-            picture.rect().adjusted(border_width + 2, border_width + 2, -border_width - 2, -border_width - 2);
-        for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            for (int x = inside.left(); x <= inside.right(); ++x) {
-                QVERIFY2(picture.pixelColor(x, y) != border,
-                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
-            }
-        }
-        const QColor background("#34495e");
-        QCOMPARE(picture.pixelColor(inside.left(), height / 2), background);
-        QCOMPARE(picture.pixelColor(width / 2, item->name_label->geometry().bottom() + 1), background);
-        QCOMPARE(picture.pixelColor(width / 2, item->image_label->geometry().bottom() + 1), background);
-    }
-
-    void a_missing_picture_is_marked_with_a_grey_question_mark() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.start_game();
-        settle();
-        ShopItemWidget *item = window.item_widgets.first();
-        // As the player sees it, over the tile.
-        const QImage picture = item->grab(item->image_label->geometry()).toImage();
-        const QColor background("#34495e");
-        const QColor grey("#7f8c8d");
-        int grey_pixels = 0;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                const QColor colour = picture.pixelColor(x, y);
-                grey_pixels += colour == grey ? 1 : 0;
-                // Every pixel lies between the tile's background and the grey: the glyph's edges blend
-                // the two, and nothing has a colour of its own (the emoji font's question mark is red).
-                for (const auto &[channel, low, high] :
-                     {std::tuple{colour.red(), background.red(), grey.red()},
-                      std::tuple{colour.green(), background.green(), grey.green()},
-                      std::tuple{colour.blue(), background.blue(), grey.blue()}}) {
-                    QVERIFY2(channel >= low - 1 && channel <= high + 1,
-                             qPrintable(QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(colour.name())));
-                }
-            }
-        }
-        QVERIFY(grey_pixels > 20);
-    }
-
-    void any_mouse_button_selects_a_tile_data() {
-        QTest::addColumn<Qt::MouseButton>("button");
-        QTest::newRow("right") << Qt::RightButton;
-        QTest::newRow("middle") << Qt::MiddleButton;
-    }
-
-    void any_mouse_button_selects_a_tile() {
-        QFETCH(Qt::MouseButton, button);
-        GameFixture game(GameFixture::Assets::None);
-        Rillmint &window = game.window();
-        select(window, "救急安定キット", button);
-        QCOMPARE(window.selected_item_widget, tile(window, "救急安定キット"));
-        QVERIFY(window.purchase_button->isEnabled());
-    }
-
-    void a_new_game_keeps_an_earlier_selection_with_the_button_disabled() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        select(window, "煌めく朝の日");
-        const QString description = window.item_desc_label->text();
-
-        window.start_game();
-
-        ShopItemWidget *sun = tile(window, "煌めく朝の日");
-        QCOMPARE(window.selected_item_widget, sun);
-        QCOMPARE(sun->styleSheet().count(kSelected), 2);
-        QCOMPARE(window.item_desc_label->text(), description);
-        QVERIFY(!window.purchase_button->isEnabled());
-        select(window, "煌めく朝の日");
-        QVERIFY(window.purchase_button->isEnabled());
-    }
-
     void tickets_equal_to_the_cost_buy_the_item_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("cost");
@@ -321,97 +78,77 @@ private Q_SLOTS:
     void tickets_equal_to_the_cost_buy_the_item() {
         QFETCH(QString, name);
         QFETCH(int, cost);
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.tickets = cost;
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        TrackedGame tracked;
+        tracked.state().tickets = cost;
+        QSignalSpy accepted(&tracked.game, &Game::purchaseAccepted);
+        QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
-        buy(window, name);
+        const Purchase bought = tracked.buy(name);
 
-        QCOMPARE(window.tickets, 0);
-        QCOMPARE(game.result_text(), QStringLiteral("『%1』を購入しました！").arg(name));
+        QVERIFY(bought.bought);
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(tracked.state().tickets, 0);
+        QCOMPARE(bought.result_text, QStringLiteral("『%1』を購入しました！").arg(name));
         QVERIFY(unlocked_names(spy).contains(QStringLiteral("初めてのおつかい")));
-        QVERIFY(game.status_text().contains(QStringLiteral("<b>引換券:</b> 0枚")));
-        verify_selection_ended(game, tile(window, name));
+        QVERIFY(tracked.game.update_status().status_text.contains(QStringLiteral("<b>引換券:</b> 0枚")));
     }
 
     void one_ticket_short_changes_nothing_but_the_result_line() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.tickets = 14;
-        const QString status = game.status_text();
-        select(window, "堕落の途");
-        const QString description = window.item_desc_label->text();
-        const QString style = tile(window, "堕落の途")->styleSheet();
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        TrackedGame tracked;
+        tracked.state().tickets = 14;
+        const QString status = tracked.game.update_status().status_text;
+        QSignalSpy accepted(&tracked.game, &Game::purchaseAccepted);
+        QSignalSpy earned(&tracked.game, &Game::achievementEarned);
+        QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
-        window.purchase_button->click();
+        const Purchase refused = tracked.game.purchase(QStringLiteral("堕落の途"));
 
-        QCOMPARE(game.result_text(), QStringLiteral("引換券が足りません！"));
-        QCOMPARE(window.tickets, 14);
-        QVERIFY(window.active_effects.empty());
+        QVERIFY(!refused.bought);
+        QVERIFY(!refused.quota_reached);
+        QCOMPARE(refused.result_text, QStringLiteral("引換券が足りません！"));
+        QCOMPARE(tracked.state().tickets, 14);
+        QVERIFY(tracked.state().active_effects.empty());
+        // No buy sound, no achievement.
+        QCOMPARE(accepted.count(), 0);
+        QCOMPARE(earned.count(), 0);
         QCOMPARE(spy.count(), 0);
-        QVERIFY(knows_locked(window, "first_purchase"));
-        QCOMPARE(window.selected_item_widget, tile(window, "堕落の途"));
-        QCOMPARE(window.item_desc_label->text(), description);
-        QCOMPARE(tile(window, "堕落の途")->styleSheet(), style);
-        QVERIFY(window.purchase_button->isEnabled());
-        QCOMPARE(game.status_text(), status);
-    }
-
-    void only_a_purchase_that_goes_through_plays_the_buy_sound() {
-        GameFixture game(GameFixture::Assets::Project, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        SoundEffect *buy_sound = *window.se_players.find(QStringLiteral("buy"));
-        window.tickets = 1;
-        buy(window, "暁の途");
-        QVERIFY(!buy_sound->is_playing());
-        QCOMPARE(buy_sound->status(), SoundEffect::Status::NotLoaded);
-        window.tickets = 2;
-        window.purchase_button->click();
-        QTRY_VERIFY(buy_sound->is_playing());
+        QVERIFY(knows_locked(tracked.manager, "first_purchase"));
+        QCOMPARE(tracked.game.update_status().status_text, status);
     }
 
     void buying_a_running_effect_again_restarts_it_in_place() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.tickets = 20;
-        buy(window, "シンキングトランジスタ");
-        buy(window, "煌めく朝の日");
-        window.process_effects_before_spin();
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        TrackedGame tracked;
+        tracked.state().tickets = 20;
+        tracked.buy(QStringLiteral("シンキングトランジスタ"));
+        tracked.buy(QStringLiteral("煌めく朝の日"));
+        tracked.game.process_effects_before_spin();
+        QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
-        buy(window, "シンキングトランジスタ");
+        tracked.buy(QStringLiteral("シンキングトランジスタ"));
 
         QCOMPARE(unlocked_names(spy), QStringList{"無駄遣い"});
-        QCOMPARE(game.effects_text(),
+        QCOMPARE(tracked.effects(),
                  QStringLiteral(
                      "<b>シンキングトランジスタ</b> (あと3スピン)<br><b>煌めく朝の日</b> (あと9スピン)"));
-        QCOMPARE(window.tickets, 20 - 3 - 5 - 3);
+        QCOMPARE(tracked.state().tickets, 20 - 3 - 5 - 3);
     }
 
     void an_effect_that_ran_out_and_is_bought_again_goes_last() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.tickets = 20;
-        buy(window, "シンキングトランジスタ");
-        buy(window, "煌めく朝の日");
+        TrackedGame tracked;
+        tracked.state().tickets = 20;
+        tracked.buy(QStringLiteral("シンキングトランジスタ"));
+        tracked.buy(QStringLiteral("煌めく朝の日"));
         for (int spin = 0; spin < 3; ++spin) {
-            window.process_effects_before_spin();
+            tracked.game.process_effects_before_spin();
         }
-        QVERIFY(!window.active_effects.contains(effect_id::thinking_transistor));
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        QVERIFY(!tracked.state().active_effects.contains(effect_id::thinking_transistor));
+        QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
-        buy(window, "シンキングトランジスタ");
+        tracked.buy(QStringLiteral("シンキングトランジスタ"));
 
         QVERIFY(!unlocked_names(spy).contains(QStringLiteral("無駄遣い")));
-        QVERIFY(knows_locked(window, "shopaholic"));
-        QCOMPARE(game.effects_text(),
+        QVERIFY(knows_locked(tracked.manager, "shopaholic"));
+        QCOMPARE(tracked.effects(),
                  QStringLiteral(
                      "<b>煌めく朝の日</b> (あと7スピン)<br><b>シンキングトランジスタ</b> (あと3スピン)"));
     }
@@ -424,39 +161,35 @@ private Q_SLOTS:
 
     void items_without_a_lasting_effect_never_count_as_bought_again() {
         QFETCH(QString, name);
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.tickets = 6;
+        TrackedGame tracked;
+        tracked.state().tickets = 6;
         if (name == QStringLiteral("白黒サイコロ")) {
-            game.script().then_fraction(0.9).then_fraction(0.9);
+            tracked.script().then_fraction(0.9).then_fraction(0.9);
         }
-        buy(window, name);
-        buy(window, name);
-        QVERIFY(knows_locked(window, "shopaholic"));
-        QVERIFY(window.active_effects.empty());
-        QCOMPARE(game.effects_text(), QStringLiteral("なし"));
+        QVERIFY(tracked.buy(name).bought);
+        QVERIFY(tracked.buy(name).bought);
+        QCOMPARE(tracked.script().remaining(), 0);
+        QVERIFY(knows_locked(tracked.manager, "shopaholic"));
+        QVERIFY(tracked.state().active_effects.empty());
+        QCOMPARE(tracked.effects(), QString());
     }
 
     void five_sprouting_lives_make_a_future_investment_and_never_a_shopaholic() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.tickets = 5;
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        TrackedGame tracked;
+        tracked.state().tickets = 5;
+        QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
         for (int purchase = 1; purchase <= 4; ++purchase) {
-            buy(window, "始まった生命");
+            tracked.buy(QStringLiteral("始まった生命"));
         }
         QCOMPARE(unlocked_names(spy), QStringList{"初めてのおつかい"});
-        buy(window, "始まった生命");
+        tracked.buy(QStringLiteral("始まった生命"));
 
         QCOMPARE(unlocked_names(spy), (QStringList{"初めてのおつかい", "未来への投資"}));
-        QCOMPARE(game.effects_text(), QStringLiteral("<b>始まった生命</b> x5 (最短あと5スピン)"));
-        const auto &manager = *window.achievement_manager;
-        QCOMPARE(manager.stats.at("sprouting_life_purchases").get<int>(), 5);
-        QCOMPARE(manager.achievements.at("investment_fund").at("progress").get<int>(), 5);
-        QVERIFY(knows_locked(window, "shopaholic"));
+        QCOMPARE(tracked.effects(), QStringLiteral("<b>始まった生命</b> x5 (最短あと5スピン)"));
+        QCOMPARE(tracked.manager.stats.at("sprouting_life_purchases").get<int>(), 5);
+        QCOMPARE(tracked.manager.achievements.at("investment_fund").at("progress").get<int>(), 5);
+        QVERIFY(knows_locked(tracked.manager, "shopaholic"));
     }
 
     void the_dice_wins_fifty_or_loses_ten_without_a_floor_data() {
@@ -471,137 +204,153 @@ private Q_SLOTS:
         QFETCH(double, fraction);
         QFETCH(double, money);
         QFETCH(double, after);
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.money = money;
-        window.tickets = 2;
-        game.script().then_fraction(fraction);
+        TrackedGame tracked;
+        tracked.state().money = money;
+        tracked.state().tickets = 2;
+        tracked.script().then_fraction(fraction);
 
-        buy(window, "白黒サイコロ");
+        tracked.buy(QStringLiteral("白黒サイコロ"));
 
-        QCOMPARE(game.script().remaining(), 0);
-        QCOMPARE(window.money, after);
-        QVERIFY(game.status_text().startsWith(QStringLiteral("<b>所持金:</b> %1 ZOL").arg(after)));
+        QCOMPARE(tracked.script().remaining(), 0);
+        QCOMPARE(tracked.state().money, after);
+        QVERIFY(tracked.game.update_status().status_text.startsWith(
+            QStringLiteral("<b>所持金:</b> %1 ZOL").arg(after)));
     }
 
-    void a_dice_win_to_the_quota_opens_the_quota_dialog_and_still_ends_the_selection_data() {
-        QTest::addColumn<QString>("answer");
-        QTest::newRow("まだ続ける") << "まだ続ける";
-        QTest::newRow("スタッフロールへ") << "スタッフロールへ";
+    void the_quota_test_follows_every_purchase_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("money");
+        QTest::addColumn<bool>("dice_wins");
+        QTest::addColumn<double>("after");
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("a dice win to the quota") << "白黒サイコロ" << 4950.0 << true << 5000.0 << true;
+        QTest::newRow("a dice win one short of it") << "白黒サイコロ" << 4949.0 << true << 4999.0 << false;
+        // As after a sprouting-life payout at the start of a spin whose columns still turn.
+        QTest::newRow("an item that leaves money already at the quota")
+            << "暁の途" << 5000.0 << false << 5000.0 << true;
     }
 
-    void a_dice_win_to_the_quota_opens_the_quota_dialog_and_still_ends_the_selection() {
-        QFETCH(QString, answer);
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.money = 4950;
-        window.tickets = 2;
-        game.script().then_fraction(0.1);
-        DialogAnswerer answers;
-        answers.click(answer);
-        if (answer == QStringLiteral("スタッフロールへ")) {
-            answers.click(QMessageBox::Ok);
+    void the_quota_test_follows_every_purchase() {
+        QFETCH(QString, name);
+        QFETCH(double, money);
+        QFETCH(bool, dice_wins);
+        QFETCH(double, after);
+        QFETCH(bool, reached);
+        TrackedGame tracked;
+        tracked.state().money = money;
+        tracked.state().tickets = 2;
+        if (dice_wins) {
+            tracked.script().then_fraction(0.1);
         }
 
-        buy(window, "白黒サイコロ");
+        const Purchase bought = tracked.buy(name);
 
-        QCOMPARE(answers.pending(), 0);
-        QCOMPARE(answers.seen().front().title, QStringLiteral("ノルマ達成！"));
-        QVERIFY(answers.unexpected().empty());
-        verify_selection_ended(game, tile(window, "白黒サイコロ"));
-        if (answer == QStringLiteral("まだ続ける")) {
-            QVERIFY(window.is_endless_mode);
-            QCOMPARE(window.money, 0.0);
-            QVERIFY(window.spin_button->isEnabled());
+        QCOMPARE(tracked.script().remaining(), 0);
+        QVERIFY(bought.bought);
+        QCOMPARE(tracked.state().money, after);
+        QCOMPARE(bought.quota_reached, reached);
+    }
+
+    void a_dice_win_to_the_quota_leads_to_the_staff_roll_or_endless_mode_data() {
+        QTest::addColumn<bool>("play_on");
+        QTest::newRow("まだ続ける") << true;
+        QTest::newRow("スタッフロールへ") << false;
+    }
+
+    void a_dice_win_to_the_quota_leads_to_the_staff_roll_or_endless_mode() {
+        QFETCH(bool, play_on);
+        TrackedGame tracked;
+        tracked.state().money = 4950;
+        tracked.state().tickets = 2;
+        tracked.script().then_fraction(0.1);
+        QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
+
+        QVERIFY(tracked.buy(QStringLiteral("白黒サイコロ")).quota_reached);
+        tracked.game.achieve_quota();
+
+        QCOMPARE(unlocked_names(spy), (QStringList{"初めてのおつかい", "初めての成功"}));
+        if (play_on) {
+            tracked.game.enter_endless_mode();
+            QVERIFY(tracked.state().is_endless_mode);
+            QCOMPARE(tracked.state().money, 0.0);
         } else {
-            QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.credits_screen));
-            QVERIFY(!window.spin_button->isEnabled());
+            QVERIFY(!tracked.state().is_endless_mode);
+            QCOMPARE(tracked.state().money, 5000.0);
         }
     }
 
     void the_emergency_kit_adds_two_spins_in_either_mode() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.tickets = 6;
-        buy(window, "救急安定キット");
-        QCOMPARE(window.deadline, 52);
-        QVERIFY(game.status_text().endsWith(QStringLiteral("<b>期限:</b> 52")));
-        window.is_endless_mode = true;
-        window.quota = 0;
-        buy(window, "救急安定キット");
-        QCOMPARE(window.deadline, 54);
+        TrackedGame tracked;
+        tracked.state().tickets = 6;
+        tracked.buy(QStringLiteral("救急安定キット"));
+        QCOMPARE(tracked.state().deadline, 52);
+        QVERIFY(tracked.game.update_status().status_text.endsWith(QStringLiteral("<b>期限:</b> 52")));
+        tracked.state().is_endless_mode = true;
+        tracked.state().quota = 0;
+        tracked.buy(QStringLiteral("救急安定キット"));
+        QCOMPARE(tracked.state().deadline, 54);
     }
 
     void dawn_and_corruption_pay_sixty_two_for_one_circle_row() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.tickets = 17;
-        buy(window, "暁の途");
-        buy(window, "堕落の途");
-        QCOMPARE(game.effects_text(),
+        TrackedGame tracked;
+        tracked.state().tickets = 17;
+        tracked.buy(QStringLiteral("暁の途"));
+        tracked.buy(QStringLiteral("堕落の途"));
+        QCOMPARE(tracked.effects(),
                  QStringLiteral("<b>暁の途</b> (次の当たりで発動)<br><b>堕落の途</b> (あと10スピン)"));
-        window.grid_results = grid_from_rows({"●●●", "７♥★", "★７♥", "７♥★", "♪★♥"});
+        // Corruption's two forcing passes both miss.
+        tracked.script()
+            .then_grid({"●●●", "７♥★", "★７♥", "７♥★", "♪★♥"})
+            .then_fraction(0.9)
+            .then_fraction(0.9);
+        tracked.game.generate_results();
+        QCOMPARE(tracked.script().remaining(), 0);
 
-        window.check_win();
+        const SpinSettlement settled = tracked.game.settle_spin();
 
-        QCOMPARE(window.money, 162.0);
-        QCOMPARE(game.result_text(), QStringLiteral("当たり！ 62 ZOLと引換券1枚獲得！"));
-        QCOMPARE(game.effects_text(), QStringLiteral("<b>堕落の途</b> (あと10スピン)"));
+        QCOMPARE(tracked.state().money, 162.0);
+        QCOMPARE(settled.result_text, QStringLiteral("当たり！ 62 ZOLと引換券1枚獲得！"));
+        QCOMPARE(tracked.effects(), QStringLiteral("<b>堕落の途</b> (あと10スピン)"));
     }
 
-    void the_summary_lists_effects_in_purchase_order_in_green() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        QCOMPARE(game.effects_text(), QStringLiteral("なし"));
-        QCOMPARE(
-            window.active_effects_label->styleSheet(),
-            QStringLiteral("color: #95a5a6; border: 1px dashed #7f8c8d; padding: 5px; border-radius: 5px;"));
-        window.tickets = 12;
+    void the_summary_lists_effects_in_purchase_order() {
+        TrackedGame tracked;
+        QCOMPARE(tracked.effects(), QString());
+        tracked.state().tickets = 12;
 
-        buy(window, "煌めく朝の日");
-        buy(window, "ダンシングコンデンサ");
-        buy(window, "暁の途");
+        tracked.buy(QStringLiteral("煌めく朝の日"));
+        tracked.buy(QStringLiteral("ダンシングコンデンサ"));
+        tracked.buy(QStringLiteral("暁の途"));
 
-        QCOMPARE(game.effects_text(), QStringLiteral("<b>煌めく朝の日</b> (あと10スピン)<br>"
-                                                     "<b>ダンシングコンデンサ</b> (あと3回)<br>"
-                                                     "<b>暁の途</b> (次の当たりで発動)"));
-        QCOMPARE(
-            window.active_effects_label->styleSheet(),
-            QStringLiteral("color: #2ecc71; border: 1px solid #27ae60; padding: 5px; border-radius: 5px;"));
+        QCOMPARE(tracked.effects(), QStringLiteral("<b>煌めく朝の日</b> (あと10スピン)<br>"
+                                                   "<b>ダンシングコンデンサ</b> (あと3回)<br>"
+                                                   "<b>暁の途</b> (次の当たりで発動)"));
     }
 
     void an_item_bought_while_the_columns_turn_acts_on_the_evaluation_not_the_draw() {
-        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.tickets = 15;
-        game.script().then_grid(kWorkedExample);
-        window.start_spin();
-        QCOMPARE(game.script().remaining(), 0);
+        TrackedGame tracked;
+        tracked.state().tickets = 15;
+        tracked.script().then_grid(kWorkedExample);
+        QCOMPARE(tracked.game.begin_spin().result_text, QStringLiteral("Spinning..."));
+        QCOMPARE(tracked.script().remaining(), 0);
 
-        buy(window, "堕落の途");
-        QVERIFY(window.is_spinning[2]);
-        QCOMPARE(game.result_text(), QStringLiteral("『堕落の途』を購入しました！"));
+        const Purchase bought = tracked.buy(QStringLiteral("堕落の途"));
+        QCOMPARE(bought.result_text, QStringLiteral("『堕落の途』を購入しました！"));
 
         // The outcome drawn before the purchase, with the bonus of 50 per line on its evaluation.
-        QTRY_COMPARE_WITH_TIMEOUT(game.result_text(), QStringLiteral("当たり！ 319 ZOLと引換券5枚獲得！"),
-                                  5000);
-        QCOMPARE(window.money, 100.0 - 5 + 69 + 250);
+        const SpinSettlement settled = tracked.game.settle_spin();
+        QCOMPARE(settled.result_text, QStringLiteral("当たり！ 319 ZOLと引換券5枚獲得！"));
+        QCOMPARE(tracked.state().money, 100.0 - 5 + 69 + 250);
 
         // The next draw makes the two forcing passes.
-        game.script().then_grid(kLosing).then_fraction(0.9).then_fraction(0.9);
-        const int draws = game.script().draws_made();
-        window.generate_results();
-        QCOMPARE(game.script().draws_made() - draws, 17);
-        QCOMPARE(game.script().remaining(), 0);
-        QVERIFY(game.script().mismatches().isEmpty());
+        tracked.script().then_grid(kLosing).then_fraction(0.9).then_fraction(0.9);
+        const int draws = tracked.script().draws_made();
+        tracked.game.generate_results();
+        QCOMPARE(tracked.script().draws_made() - draws, 17);
+        QCOMPARE(tracked.script().remaining(), 0);
+        QVERIFY(tracked.script().mismatches().isEmpty());
     }
 };
 
-RILLMINT_TEST_MAIN(ShopTest)
+QTEST_GUILESS_MAIN(ShopTest)
 #include "test_shop.moc"
