@@ -36,9 +36,9 @@ void Rillmint::start_spin() {
         return;
     }
     const SpinStart spin = game->begin_spin();
-    result_label->setText(spin.result_text);
+    result_label->setText(spin.result_text());
     if (spin.refused) {
-        game_over(spin.game_over_reason);
+        game_over(spin.game_over_reason());
         return;
     }
     park_focus_off_spin();
@@ -84,7 +84,7 @@ void Rillmint::stop_column(int col_index) {
 
 void Rillmint::check_win() {
     const SpinSettlement settled = game->settle_spin();
-    result_label->setText(settled.result_text);
+    result_label->setText(settled.result_text());
     for (int row = 0; row < rules::kRows; ++row) {
         for (int column = 0; column < rules::kColumns; ++column) {
             if (settled.winning_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]) {
@@ -101,7 +101,7 @@ void Rillmint::check_win() {
         achieve_quota();
         break;
     case Ending::DeadlinePassed:
-        game_over(settled.game_over_reason);
+        game_over(settled.game_over_reason());
         break;
     case Ending::None:
         if (!any_column_turning()) {

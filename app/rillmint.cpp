@@ -4,6 +4,7 @@
 
 #include "achievements/achievement_manager.h"
 #include "achievements/achievement_screen.h"
+#include "achievements/game_tracking.h"
 #include "app/window_placement.h"
 #include "audio/decoder_preference.h"
 #include "audio/game_audio.h"
@@ -44,7 +45,7 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random) {
     connect(achievement_manager, &AchievementManager::achievementUnlocked, this,
             &Rillmint::show_achievement_notification);
 
-    game = new Game(std::move(random), this);
+    game = std::make_unique<Game>(std::move(random));
     connect_game();
     setup_audio();
 
@@ -82,15 +83,22 @@ Rillmint::Rillmint(std::unique_ptr<RandomSource> random) {
 }
 
 void Rillmint::connect_game() {
-    // The moments the game reports, in the order it reports them; each signal is answered at once.
-    connect(game, &Game::spinAccepted, this, [this] { play_se(QStringLiteral("spin")); });
-    connect(game, &Game::spinCounted, achievement_manager, &AchievementManager::increment_spin_count);
-    connect(game, &Game::lineWon, achievement_manager, &AchievementManager::add_symbol_zol);
-    connect(game, &Game::winAboutToBePaid, this, [this] { play_se(QStringLiteral("win")); });
-    connect(game, &Game::purchaseAccepted, this, [this] { play_se(QStringLiteral("buy")); });
-    connect(game, &Game::sproutingLifeBought, achievement_manager,
-            &AchievementManager::increment_investment_count);
-    connect(game, &Game::achievementEarned, achievement_manager, &AchievementManager::unlock);
+    // The moments the game reports reach the achievements, then the sound, each as the game tells it.
+    achievement_tracker = std::make_unique<AchievementTracker>(*achievement_manager);
+    game->add_reports(*achievement_tracker);
+    game->add_reports(*this);
+}
+
+void Rillmint::spin_accepted() {
+    play_se(QStringLiteral("spin"));
+}
+
+void Rillmint::win_about_to_be_paid() {
+    play_se(QStringLiteral("win"));
+}
+
+void Rillmint::purchase_accepted() {
+    play_se(QStringLiteral("buy"));
 }
 
 bool Rillmint::eventFilter(QObject *watched, QEvent *event) {

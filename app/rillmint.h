@@ -25,6 +25,7 @@ namespace rillmint {
 
 class AchievementManager;
 class AchievementPopup;
+class AchievementTracker;
 class AchievementScreen;
 class GameAudio;
 class MusicPlayer;
@@ -39,7 +40,7 @@ class TitleScreenWidget;
 // The main window: the stack of the four screens, the game screen's widgets, the achievements and the
 // sound, wired together in one place. The rules are the Game's: each operation of the window that plays
 // the game asks it and shows the answer, in the order the game runs.
-class Rillmint : public QMainWindow {
+class Rillmint : public QMainWindow, private GameReports {
     Q_OBJECT
 
 public:
@@ -114,7 +115,7 @@ public:
     void spin_from_keyboard();
 
     // The rules, with the game state and the one source of chance.
-    Game *game = nullptr;
+    std::unique_ptr<Game> game;
 
     // Screens, in stack order.
     QStackedWidget *stacked_widget = nullptr;
@@ -163,6 +164,10 @@ public:
 private:
     // app/rillmint.cpp. What the game tells as it happens: to the achievements and the sound.
     void connect_game();
+    void spin_accepted() override;
+    void win_about_to_be_paid() override;
+    void purchase_accepted() override;
+    std::unique_ptr<AchievementTracker> achievement_tracker;
     // app/rillmint.cpp
     void play_music(const QString &file_name, bool loop_forever);
     bool eventFilter(QObject *watched, QEvent *event) override;

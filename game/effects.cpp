@@ -7,13 +7,13 @@
 namespace rillmint {
 
 int tick_effects(ActiveEffects &effects, const ShopItems &items) {
-    // Walk a snapshot of the keys, since run-out entries leave the map afterwards.
+    // Durations go down in map order; the entries that ran out leave the map only after the walk.
     std::vector<QString> run_out;
-    for (const QString &key : effects.keys()) {
+    for (auto &[key, state] : effects) {
         if (key == effect_id::sprouting_life) {
             continue;
         }
-        if (auto *record = std::get_if<DurationRecord>(effects.find(key))) {
+        if (auto *record = std::get_if<DurationRecord>(&state)) {
             record->duration -= 1;
             if (record->duration <= 0) {
                 run_out.push_back(key);
@@ -25,9 +25,9 @@ int tick_effects(ActiveEffects &effects, const ShopItems &items) {
     }
 
     int payout = 0;
-    const ShopItem *sprouting = shop_item_for_effect(items, effect_id::sprouting_life);
-    const int matured_payout = sprouting != nullptr ? sprouting->payout : 0;
     if (EffectState *state = effects.find(effect_id::sprouting_life)) {
+        const ShopItem *sprouting = shop_item_for_effect(items, effect_id::sprouting_life);
+        const int matured_payout = sprouting != nullptr ? sprouting->payout : 0;
         if (auto *records = std::get_if<DurationRecords>(state)) {
             DurationRecords surviving;
             for (DurationRecord record : *records) {

@@ -5,6 +5,8 @@
 #include "game/outcome.h"
 #include "game/status_text.h"
 
+#include <algorithm>
+
 namespace rillmint {
 
 namespace {
@@ -18,12 +20,20 @@ const QString kNewGame = QStringLiteral("今度こそノルマ達成を目指そ
 const QString kEndless = QStringLiteral("エンドレスモードに突入！所持金が尽きるまでハイスコアを目指せ！");
 } // namespace
 
-Game::Game(std::unique_ptr<RandomSource> random, QObject *parent)
-    : QObject(parent), random_(random ? std::move(random) : std::make_unique<SystemRandomSource>()) {
+Game::Game(std::unique_ptr<RandomSource> random)
+    : random_(random ? std::move(random) : std::make_unique<SystemRandomSource>()) {
     setup_game_variables();
 }
 
 Game::~Game() = default;
+
+void Game::add_reports(GameReports &reports) {
+    reports_.push_back(&reports);
+}
+
+void Game::remove_reports(GameReports &reports) {
+    reports_.erase(std::remove(reports_.begin(), reports_.end(), &reports), reports_.end());
+}
 
 Symbol Game::random_symbol() {
     return static_cast<Symbol>(random_->choice_index(kSymbolCount));
@@ -38,22 +48,42 @@ NewGame Game::new_game() {
     return {random_grid(*random_), kNewGame};
 }
 
+QString SpinStart::result_text() const {
+    if (refused) {
+        return kShortOfMoney;
+    }
+    return sprouting_payout > 0 ? QStringLiteral("『始まった生命』の効果で%1 ZOL獲得！").arg(sprouting_payout)
+                                : kSpinning;
+}
+
+QString SpinStart::game_over_reason() const {
+    return refused ? kScoreRanOut : QString();
+}
+
+QString SpinSettlement::result_text() const {
+    if (total_win > 0) {
+        return QStringLiteral("当たり！ %1 ZOLと引換券%2枚獲得！")
+            .arg(format_zol(total_win))
+            .arg(win_lines_count);
+    }
+    return kNoWin;
+}
+
+QString SpinSettlement::game_over_reason() const {
+    return ending == Ending::DeadlinePassed ? kDeadlineMissed : QString();
+}
+
 SpinStart Game::begin_spin() {
     SpinStart spin;
     if (state_.is_endless_mode && state_.money < state_.spin_cost) {
         spin.refused = true;
-        spin.result_text = kShortOfMoney;
-        spin.game_over_reason = kScoreRanOut;
         return spin;
     }
-    Q_EMIT spinAccepted();
+    tell([](GameReports &listener) { listener.spin_accepted(); });
     // In normal mode a spin is never refused for lack of money: money may go below zero.
     charge_spin(state_);
-    Q_EMIT spinCounted();
+    tell([](GameReports &listener) { listener.spin_counted(); });
     spin.sprouting_payout = process_effects_before_spin();
-    spin.result_text = spin.sprouting_payout > 0
-                           ? QStringLiteral("『始まった生命』の効果で%1 ZOL獲得！").arg(spin.sprouting_payout)
-                           : kSpinning;
     generate_results();
     return spin;
 }
@@ -74,29 +104,23 @@ SpinSettlement Game::settle_spin() {
     const LineEvaluation lines = evaluate_lines(grid_results_, doubled_values);
     for (const WinningLine &line : lines) {
         // Each line is reported as found, before the payout effects act on the total.
-        Q_EMIT lineWon(symbol_text(line.symbol), line.win);
+        tell([&line](GameReports &listener) { listener.line_won(line.symbol, line.win); });
     }
     settled.total_win = settle_total_win(lines, state_.active_effects, start_.initial_quota);
     settled.win_lines_count = lines.count;
     if (settled.total_win > 0) {
         if (settled.win_lines_count >= rules::kJackpotLines) {
-            Q_EMIT achievementEarned(QStringLiteral("jackpot"));
+            earn(QStringLiteral("jackpot"));
         }
-        Q_EMIT winAboutToBePaid();
+        tell([](GameReports &listener) { listener.win_about_to_be_paid(); });
         pay_win(state_, settled.total_win, settled.win_lines_count);
-        settled.result_text = QStringLiteral("当たり！ %1 ZOLと引換券%2枚獲得！")
-                                  .arg(format_zol(settled.total_win))
-                                  .arg(settled.win_lines_count);
         settled.winning_cells = lines.winning_cells;
-    } else {
-        settled.result_text = kNoWin;
     }
 
     if (quota_reached(state_)) {
         settled.ending = Ending::QuotaReached;
     } else if (deadline_passed(state_)) {
         settled.ending = Ending::DeadlinePassed;
-        settled.game_over_reason = kDeadlineMissed;
     }
     return settled;
 }
@@ -112,19 +136,19 @@ Purchase Game::purchase(const QString &item_name) {
         return bought;
     }
     if (is_repeat_purchase(state_.active_effects, item->id)) {
-        Q_EMIT achievementEarned(QStringLiteral("shopaholic"));
+        earn(QStringLiteral("shopaholic"));
     }
-    Q_EMIT purchaseAccepted();
+    tell([](GameReports &listener) { listener.purchase_accepted(); });
     state_.tickets -= item->cost;
     bought.bought = true;
     bought.result_text = QStringLiteral("『%1』を購入しました！").arg(item->name);
-    Q_EMIT achievementEarned(QStringLiteral("first_purchase"));
+    earn(QStringLiteral("first_purchase"));
 
     const int sprouting_records = apply_item(*item, state_, *random_);
     if (item->effect == ItemEffect::SproutingLife) {
-        Q_EMIT sproutingLifeBought();
+        tell([](GameReports &listener) { listener.sprouting_life_bought(); });
         if (sprouting_records >= rules::kFutureInvestmentRecords) {
-            Q_EMIT achievementEarned(QStringLiteral("future_investment"));
+            earn(QStringLiteral("future_investment"));
         }
     }
     // Whatever raised the money: the dice, or a sprouting-life payout at the start of a spin still turning.
@@ -134,16 +158,16 @@ Purchase Game::purchase(const QString &item_name) {
 
 Status Game::update_status() {
     if (state_.money >= rules::kMoneySmall) {
-        Q_EMIT achievementEarned(QStringLiteral("money_small"));
+        earn(QStringLiteral("money_small"));
         if (state_.money >= rules::kMoneyBig) {
-            Q_EMIT achievementEarned(QStringLiteral("money_big"));
+            earn(QStringLiteral("money_big"));
         }
     }
     return {status_text(state_), effects_summary(state_.active_effects, shop_items())};
 }
 
 void Game::achieve_quota() {
-    Q_EMIT achievementEarned(QStringLiteral("first_success"));
+    earn(QStringLiteral("first_success"));
 }
 
 QString Game::enter_endless_mode() {
@@ -154,7 +178,7 @@ QString Game::enter_endless_mode() {
 }
 
 void Game::game_over() {
-    Q_EMIT achievementEarned(QStringLiteral("first_fail"));
+    earn(QStringLiteral("first_fail"));
 }
 
 } // namespace rillmint

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "game/game_reports.h"
 #include "game/game_state.h"
 #include "game/random_source.h"
 #include "game/shop_table.h"
 #include "game/symbols.h"
 
-#include <QObject>
 #include <QString>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace rillmint {
 
@@ -22,16 +23,19 @@ enum class Ending {
 
 using CellMarks = std::array<std::array<bool, rules::kColumns>, rules::kRows>;
 
-// What beginning a spin came to.
+// What beginning a spin came to. Its texts are made when they are asked for: the simulator and the
+// benchmarks never ask.
 struct SpinStart {
     // In endless mode money that no longer covers a spin ends the game instead: nothing was charged or
-    // drawn, and `game_over_reason` tells why.
+    // drawn.
     bool refused = false;
-    QString game_over_reason;
-    // What the result line says while the columns turn.
-    QString result_text;
     // ZOL that sprouting life paid at the start of this spin.
     int sprouting_payout = 0;
+
+    // What the result line says while the columns turn ("ZOLが足りません！" when refused).
+    QString result_text() const;
+    // Why the game is over, when refused.
+    QString game_over_reason() const;
 };
 
 // What settling a spin came to.
@@ -39,9 +43,11 @@ struct SpinSettlement {
     double total_win = 0;
     int win_lines_count = 0;
     CellMarks winning_cells{};
-    QString result_text;
     Ending ending = Ending::None;
-    QString game_over_reason; // with Ending::DeadlinePassed
+
+    QString result_text() const;
+    // Why the game is over, with Ending::DeadlinePassed.
+    QString game_over_reason() const;
 };
 
 // What a purchase came to.
@@ -65,21 +71,26 @@ struct NewGame {
 
 // The rules of the game, without a window: the game state, the active effects and the one source of
 // chance, and the sequences of a spin, a purchase and an ending in the order the game runs them. Whoever
-// shows the game asks it and shows the answers; what happens along the way is told by the signals, at the
-// moment it happens, for the achievements to count and the sounds to play.
-class Game : public QObject {
-    Q_OBJECT
-
+// shows the game asks it and shows the answers; what happens along the way is told to its listeners (see
+// GameReports) at the moment it happens.
+class Game {
 public:
     // Every draw of the game comes from `random`; without one, an unpredictable one is made.
-    explicit Game(std::unique_ptr<RandomSource> random = nullptr, QObject *parent = nullptr);
-    ~Game() override;
+    explicit Game(std::unique_ptr<RandomSource> random = nullptr);
+    ~Game();
+    Game(const Game &) = delete;
+    Game &operator=(const Game &) = delete;
+
+    // `reports` hears everything the game tells from now on, after the listeners before it. It must outlive
+    // the game, or be taken off first.
+    void add_reports(GameReports &reports);
+    void remove_reports(GameReports &reports);
 
     // The state of the game in play. Tests and tools may set a position up through it.
     GameState &state() { return state_; }
     const GameState &state() const { return state_; }
     const StartingValues &start() const { return start_; }
-    const ShopItems &shop_items() const { return shop_table(); }
+    const ShopItems &shop_items() const { return items_; }
     // The outcome of the last spin drawn; a new game leaves it. Tests and tools may set an outcome up
     // through it.
     Grid &grid_results() { return grid_results_; }
@@ -116,27 +127,23 @@ public:
     int process_effects_before_spin();
     void generate_results();
 
-Q_SIGNALS:
-    // A spin is accepted, before anything is charged.
-    void spinAccepted();
-    // A spin has been charged and counts towards the spin achievements.
-    void spinCounted();
-    // A winning line, as it is found: its symbol and its win before the payout effects.
-    void lineWon(const QString &symbol, int win);
-    // A spin's win is about to be paid.
-    void winAboutToBePaid();
-    // A purchase has passed the ticket test and is about to be paid for.
-    void purchaseAccepted();
-    // A sprouting-life item was bought.
-    void sproutingLifeBought();
-    // The moment that earns the achievement with this key ("jackpot", "first_purchase", …).
-    void achievementEarned(const QString &key);
-
 private:
     std::unique_ptr<RandomSource> random_;
+    const ShopItems &items_ = shop_table();
     const StartingValues start_;
     GameState state_;
     Grid grid_results_ = empty_grid();
+    std::vector<GameReports *> reports_;
+
+    void earn(const QString &key) {
+        tell([&key](GameReports &listener) { listener.achievement_earned(key); });
+    }
+    // Tells every listener, in the order they were added.
+    template <typename Report> void tell(Report report) {
+        for (GameReports *listener : reports_) {
+            report(*listener);
+        }
+    }
 };
 
 } // namespace rillmint

@@ -169,7 +169,7 @@ private Q_SLOTS:
 
         QCOMPARE(spin.sprouting_payout, 40);
         QCOMPARE(game.state().money, 100.0 - 5 + 40);
-        QCOMPARE(spin.result_text, QStringLiteral("『始まった生命』の効果で40 ZOL獲得！"));
+        QCOMPARE(spin.result_text(), QStringLiteral("『始まった生命』の効果で40 ZOL獲得！"));
         QCOMPARE(sprouting_durations(game.state().active_effects), (std::vector<int>{2}));
         QCOMPARE(script.remaining(), 0);
     }
@@ -183,7 +183,7 @@ private Q_SLOTS:
         script.then_grid(kLosing);
 
         const SpinStart spin = game.begin_spin();
-        QCOMPARE(spin.result_text, QStringLiteral("『始まった生命』の効果で40 ZOL獲得！"));
+        QCOMPARE(spin.result_text(), QStringLiteral("『始まった生命』の効果で40 ZOL獲得！"));
         QCOMPARE(game.state().money, 5020.0);
 
         const SpinSettlement settled = game.settle_spin();

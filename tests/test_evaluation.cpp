@@ -4,6 +4,7 @@
 #include "game/evaluation.h"
 #include "game/game.h"
 #include "tests/support/scripted_random_source.h"
+#include "tests/support/tracked_game.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -46,12 +47,15 @@ QStringList unlocked_names(const QSignalSpy &spy) {
 }
 
 // Each reported line as "symbol win".
-QStringList line_reports(const QSignalSpy &spy) {
-    QStringList reports;
-    for (const QList<QVariant> &call : spy) {
-        reports.append(QStringLiteral("%1 %2").arg(call.at(0).toString()).arg(call.at(1).toInt()));
+// The winning lines reported, as "{symbol} {win}".
+QStringList line_reports(const RecordedReports &reports) {
+    QStringList lines;
+    for (const QString &line : reports.lines) {
+        if (line.startsWith(QStringLiteral("line won "))) {
+            lines.append(line.mid(9));
+        }
     }
-    return reports;
+    return lines;
 }
 
 std::set<std::pair<int, int>> marked_cells(const CellMarks &marks) {
@@ -78,24 +82,11 @@ std::set<std::pair<int, int>> all_cells_but(const std::set<std::pair<int, int>> 
     return cells;
 }
 
-// A game on a strict script, with its achievements kept in a save file of their own and told by the game
-// as the window tells them.
-struct TrackedGame {
-    TrackedGame() {
-        auto scripted = std::make_unique<ScriptedRandomSource>();
-        script = scripted.get();
-        game = std::make_unique<Game>(std::move(scripted));
-        QObject::connect(game.get(), &Game::spinCounted, &achievements,
-                         &AchievementManager::increment_spin_count);
-        QObject::connect(game.get(), &Game::lineWon, &achievements, &AchievementManager::add_symbol_zol);
-        QObject::connect(game.get(), &Game::sproutingLifeBought, &achievements,
-                         &AchievementManager::increment_investment_count);
-        QObject::connect(game.get(), &Game::achievementEarned, &achievements, &AchievementManager::unlock);
-    }
-
+// A tracked game with what these tests read of its achievements.
+struct SettledGame : TrackedGame {
     // ZOL the statistics hold for a symbol; -1 when the manager keeps no such statistic.
     double earned_zol(const QString &symbol) const {
-        const auto &stats = achievements.stats;
+        const auto &stats = manager.stats;
         const std::string key = symbol.toStdString();
         if (!stats.contains("earned_zol_by_symbol") || !stats.at("earned_zol_by_symbol").contains(key)) {
             return -1;
@@ -104,20 +95,15 @@ struct TrackedGame {
     }
 
     bool knows_locked(const char *key) const {
-        const auto &entries = achievements.achievements;
+        const auto &entries = manager.achievements;
         return entries.contains(key) && !entries.at(key).value("unlocked", true);
     }
 
     void set_progress(const char *key, int progress) {
-        auto &entries = achievements.achievements;
+        auto &entries = manager.achievements;
         QVERIFY2(entries.contains(key), key);
         entries[key]["progress"] = progress;
     }
-
-    QTemporaryDir directory;
-    AchievementManager achievements{QDir(directory.path()).filePath(QStringLiteral("achievements.json"))};
-    ScriptedRandomSource *script = nullptr;
-    std::unique_ptr<Game> game;
 };
 
 } // namespace
@@ -218,11 +204,11 @@ private Q_SLOTS:
     }
 
     void settling_pays_the_worked_example_and_marks_its_twelve_cells() {
-        TrackedGame tracked;
-        Game &game = *tracked.game;
-        tracked.script->then_grid(kWorkedExample);
+        SettledGame tracked;
+        Game &game = tracked.game;
+        tracked.script().then_grid(kWorkedExample);
         game.begin_spin();
-        QSignalSpy win_sound(&game, &Game::winAboutToBePaid);
+        tracked.reports.lines.clear();
 
         const SpinSettlement settled = game.settle_spin();
 
@@ -230,8 +216,8 @@ private Q_SLOTS:
         QCOMPARE(game.state().tickets, 5);
         QCOMPARE(settled.total_win, 69.0);
         QCOMPARE(settled.win_lines_count, 5);
-        QCOMPARE(settled.result_text, QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！"));
-        QCOMPARE(win_sound.count(), 1);
+        QCOMPARE(settled.result_text(), QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！"));
+        QCOMPARE(tracked.reports.count(QStringLiteral("win about to be paid")), 1);
         QVERIFY(game.update_status().status_text.contains(
             QStringLiteral("<b>所持金:</b> 164 ZOL | <b>引換券:</b> 5枚")));
         const std::set<std::pair<int, int>> plain = {{1, 2}, {3, 0}, {4, 0}};
@@ -248,23 +234,23 @@ private Q_SLOTS:
     }
 
     void settling_reports_line_wins_before_the_payout_effects_act() {
-        TrackedGame tracked;
-        Game &game = *tracked.game;
+        SettledGame tracked;
+        Game &game = tracked.game;
         game.state().active_effects =
             effects_with({effect_id::glittering_morning_sun, effect_id::path_of_dawn, effect_id::corruption});
-        tracked.script->then_grid(kWorkedExample);
+        tracked.script().then_grid(kWorkedExample);
         // Corruption grants two forcing passes; both miss.
-        tracked.script->then_fraction(0.9).then_fraction(0.9);
+        tracked.script().then_fraction(0.9).then_fraction(0.9);
         game.begin_spin();
-        QSignalSpy lines(&game, &Game::lineWon);
+        tracked.reports.lines.clear();
 
         const SpinSettlement settled = game.settle_spin();
 
         QCOMPARE(game.state().money, 100.0 - 5 + 526);
-        QCOMPARE(settled.result_text, QStringLiteral("当たり！ 526 ZOLと引換券5枚獲得！"));
+        QCOMPARE(settled.result_text(), QStringLiteral("当たり！ 526 ZOLと引換券5枚獲得！"));
         QVERIFY(!game.state().active_effects.contains(effect_id::path_of_dawn));
         // The reported amounts are doubled by the morning sun only, line by line in examination order.
-        QCOMPARE(line_reports(lines), (QStringList{"７ 42", "７ 42", "♥ 18", "♥ 18", "★ 18"}));
+        QCOMPARE(line_reports(tracked.reports), (QStringList{"７ 42", "７ 42", "♥ 18", "♥ 18", "★ 18"}));
         QCOMPARE(tracked.earned_zol("７"), 84.0);
         QCOMPARE(tracked.earned_zol("♥"), 36.0);
         QCOMPARE(tracked.earned_zol("★"), 18.0);
@@ -285,14 +271,14 @@ private Q_SLOTS:
     void settling_reports_the_lines_in_examination_order() {
         QFETCH(QStringList, grid);
         QFETCH(QStringList, unlocked);
-        TrackedGame tracked;
-        Game &game = *tracked.game;
+        SettledGame tracked;
+        Game &game = tracked.game;
         // One line of each symbol reaches the goal: ♪ pays 3 towards 50, ７ pays 21 towards 10000.
         tracked.set_progress("music_user", 47);
         tracked.set_progress("seven_user", 9979);
-        tracked.script->then_grid(grid);
+        tracked.script().then_grid(grid);
         game.begin_spin();
-        QSignalSpy spy(&tracked.achievements, &AchievementManager::achievementUnlocked);
+        QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
         game.settle_spin();
 
@@ -310,12 +296,12 @@ private Q_SLOTS:
     void ten_lines_unlock_the_jackpot_and_nine_do_not() {
         QFETCH(QStringList, grid);
         QFETCH(bool, jackpot);
-        TrackedGame tracked;
-        Game &game = *tracked.game;
+        SettledGame tracked;
+        Game &game = tracked.game;
         QVERIFY(tracked.knows_locked("jackpot"));
-        tracked.script->then_grid(grid);
+        tracked.script().then_grid(grid);
         game.begin_spin();
-        QSignalSpy spy(&tracked.achievements, &AchievementManager::achievementUnlocked);
+        QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
         game.settle_spin();
 
@@ -326,34 +312,34 @@ private Q_SLOTS:
     }
 
     void fifteen_sevens_mark_every_cell_and_pay_fourteen_tickets() {
-        TrackedGame tracked;
-        Game &game = *tracked.game;
-        tracked.script->then_grid(kAllSevens);
+        SettledGame tracked;
+        Game &game = tracked.game;
+        tracked.script().then_grid(kAllSevens);
         game.begin_spin();
 
         const SpinSettlement settled = game.settle_spin();
 
         QCOMPARE(game.state().money, 100.0 - 5 + 294);
         QCOMPARE(game.state().tickets, 14);
-        QCOMPARE(settled.result_text, QStringLiteral("当たり！ 294 ZOLと引換券14枚獲得！"));
+        QCOMPARE(settled.result_text(), QStringLiteral("当たり！ 294 ZOLと引換券14枚獲得！"));
         QCOMPARE(marked_cells(settled.winning_cells), all_cells_but({}));
     }
 
     void a_losing_spin_keeps_the_dawn_and_pays_nothing() {
-        TrackedGame tracked;
-        Game &game = *tracked.game;
+        SettledGame tracked;
+        Game &game = tracked.game;
         game.state().active_effects = effects_with({effect_id::path_of_dawn, effect_id::corruption});
-        tracked.script->then_grid(kLosing).then_fraction(0.9).then_fraction(0.9);
+        tracked.script().then_grid(kLosing).then_fraction(0.9).then_fraction(0.9);
         game.begin_spin();
-        QSignalSpy win_sound(&game, &Game::winAboutToBePaid);
+        tracked.reports.lines.clear();
 
         const SpinSettlement settled = game.settle_spin();
 
         QCOMPARE(game.state().money, 100.0 - 5);
         QCOMPARE(game.state().tickets, 0);
         QCOMPARE(settled.total_win, 0.0);
-        QCOMPARE(settled.result_text, QStringLiteral("残念！また挑戦してね"));
-        QCOMPARE(win_sound.count(), 0);
+        QCOMPARE(settled.result_text(), QStringLiteral("残念！また挑戦してね"));
+        QCOMPARE(tracked.reports.count(QStringLiteral("win about to be paid")), 0);
         QVERIFY(game.state().active_effects.contains(effect_id::path_of_dawn));
         QVERIFY(game.update_status().effects_summary.contains(
             QStringLiteral("<b>暁の途</b> (次の当たりで発動)")));
@@ -362,7 +348,7 @@ private Q_SLOTS:
 
         // The next winning spin doubles and uses it up.
         game.state().active_effects.erase(effect_id::corruption);
-        tracked.script->then_grid(kWorkedExample);
+        tracked.script().then_grid(kWorkedExample);
         game.begin_spin();
         game.settle_spin();
         QCOMPARE(game.state().money, 100.0 - 5 - 5 + 138);
@@ -371,13 +357,14 @@ private Q_SLOTS:
     }
 
     void the_corruption_bonus_stays_fifty_a_line_in_endless_mode() {
-        TrackedGame tracked;
-        Game &game = *tracked.game;
+        SettledGame tracked;
+        Game &game = tracked.game;
         game.state().is_endless_mode = true;
         game.state().quota = 0;
         game.state().money = 20;
         game.state().active_effects = effects_with({effect_id::corruption});
-        tracked.script->then_grid({"●●●", "７♥★", "★７♥", "７♥★", "♪★♥"})
+        tracked.script()
+            .then_grid({"●●●", "７♥★", "★７♥", "７♥★", "♪★♥"})
             .then_fraction(0.9)
             .then_fraction(0.9);
         game.begin_spin();

@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "game/status_text.h"
 #include "tests/support/scripted_random_source.h"
+#include "tests/support/tracked_game.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,27 +25,6 @@ const QString kEndlessText = QStringLiteral("エンドレスモードに突入�
 const QString kNewGameText = QStringLiteral("今度こそノルマ達成を目指そう！");
 const QString kFreshStatus =
     QStringLiteral("<b>所持金:</b> 100 ZOL | <b>引換券:</b> 0枚 | <b>ノルマ:</b> 5000 | <b>期限:</b> 50");
-
-// A game told its draws by a script, whose achievements are tracked as the window tracks them: a manager
-// with its save file in a folder of its own, connected to what the game reports.
-struct TrackedGame {
-    explicit TrackedGame(
-        ScriptedRandomSource::WhenExhausted when_exhausted = ScriptedRandomSource::WhenExhausted::Fail)
-        : game(std::make_unique<ScriptedRandomSource>(when_exhausted)) {
-        QObject::connect(&game, &Game::spinCounted, &manager, &AchievementManager::increment_spin_count);
-        QObject::connect(&game, &Game::lineWon, &manager, &AchievementManager::add_symbol_zol);
-        QObject::connect(&game, &Game::sproutingLifeBought, &manager,
-                         &AchievementManager::increment_investment_count);
-        QObject::connect(&game, &Game::achievementEarned, &manager, &AchievementManager::unlock);
-    }
-
-    ScriptedRandomSource &script() { return static_cast<ScriptedRandomSource &>(game.random()); }
-    GameState &state() { return game.state(); }
-
-    QTemporaryDir directory;
-    AchievementManager manager{directory.filePath(QStringLiteral("achievements.json"))};
-    Game game;
-};
 
 QStringList unlocked_names(const QSignalSpy &spy) {
     QStringList names;
@@ -198,7 +178,7 @@ private Q_SLOTS:
         const SpinSettlement settled = settle(tracked);
 
         QCOMPARE(settled.ending, Ending::QuotaReached);
-        QCOMPARE(settled.game_over_reason, QString());
+        QCOMPARE(settled.game_over_reason(), QString());
         QVERIFY(unlocked_names(spy).contains(QStringLiteral("初めての成功")));
         QVERIFY(!unlocked_names(spy).contains(QStringLiteral("初めての失敗")));
         if (!play_on) {
@@ -282,7 +262,7 @@ private Q_SLOTS:
         const SpinSettlement settled = settle(tracked);
 
         QCOMPARE(settled.ending, Ending::DeadlinePassed);
-        QCOMPARE(settled.game_over_reason, QStringLiteral("期限までにノルマを達成できませんでした。"));
+        QCOMPARE(settled.game_over_reason(), QStringLiteral("期限までにノルマを達成できませんでした。"));
         QCOMPARE(unlocked_names(spy), QStringList{"初めての失敗"});
         if (play_again) {
             QCOMPARE(tracked.game.new_game().result_text, kNewGameText);
@@ -300,19 +280,18 @@ private Q_SLOTS:
         tracked.state().is_endless_mode = true;
         tracked.state().quota = 0;
         tracked.state().money = 4;
-        QSignalSpy accepted(&tracked.game, &Game::spinAccepted);
-        QSignalSpy counted(&tracked.game, &Game::spinCounted);
+        tracked.reports.lines.clear();
         QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
         const SpinStart spin = tracked.game.begin_spin();
 
         // Refused before anything is charged, counted or drawn (the script holds no draw).
         QVERIFY(spin.refused);
-        QCOMPARE(spin.game_over_reason, QStringLiteral("スコアが尽きました。"));
-        QCOMPARE(spin.result_text, QStringLiteral("ZOLが足りません！"));
+        QCOMPARE(spin.game_over_reason(), QStringLiteral("スコアが尽きました。"));
+        QCOMPARE(spin.result_text(), QStringLiteral("ZOLが足りません！"));
         QCOMPARE(tracked.state().money, 4.0);
-        QCOMPARE(accepted.count(), 0);
-        QCOMPARE(counted.count(), 0);
+        QCOMPARE(tracked.reports.count(QStringLiteral("spin accepted")), 0);
+        QCOMPARE(tracked.reports.count(QStringLiteral("spin counted")), 0);
         tracked.game.game_over();
         QCOMPARE(unlocked_names(spy), QStringList{"初めての失敗"});
         // Playing again: a fresh game in normal mode.

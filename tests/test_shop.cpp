@@ -4,6 +4,7 @@
 #include "achievements/achievement_manager.h"
 #include "game/game.h"
 #include "tests/support/scripted_random_source.h"
+#include "tests/support/tracked_game.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,36 +20,6 @@ namespace {
 const QStringList kLosing = {"７♥★", "●♪７", "♥★●", "♪７♥", "★●♪"};
 const QStringList kWorkedExample = {"７７７", "７♥●", "７♥★", "♪♥★", "●♥★"};
 
-// A game told its draws by a script, whose achievements are tracked as the window tracks them: a manager
-// with its save file in a folder of its own, connected to what the game reports.
-struct TrackedGame {
-    explicit TrackedGame(
-        ScriptedRandomSource::WhenExhausted when_exhausted = ScriptedRandomSource::WhenExhausted::Fail)
-        : game(std::make_unique<ScriptedRandomSource>(when_exhausted)) {
-        QObject::connect(&game, &Game::spinCounted, &manager, &AchievementManager::increment_spin_count);
-        QObject::connect(&game, &Game::lineWon, &manager, &AchievementManager::add_symbol_zol);
-        QObject::connect(&game, &Game::sproutingLifeBought, &manager,
-                         &AchievementManager::increment_investment_count);
-        QObject::connect(&game, &Game::achievementEarned, &manager, &AchievementManager::unlock);
-    }
-
-    ScriptedRandomSource &script() { return static_cast<ScriptedRandomSource &>(game.random()); }
-    GameState &state() { return game.state(); }
-    // Buys as the window does: the purchase, then the status line and the effects summary.
-    Purchase buy(const QString &name) {
-        const Purchase bought = game.purchase(name);
-        if (bought.bought) {
-            game.update_status();
-        }
-        return bought;
-    }
-    QString effects() { return game.update_status().effects_summary; }
-
-    QTemporaryDir directory;
-    AchievementManager manager{directory.filePath(QStringLiteral("achievements.json"))};
-    Game game;
-};
-
 QStringList unlocked_names(const QSignalSpy &spy) {
     QStringList names;
     for (const QList<QVariant> &call : spy) {
@@ -60,6 +31,20 @@ QStringList unlocked_names(const QSignalSpy &spy) {
 bool knows_locked(const AchievementManager &manager, const char *key) {
     return manager.achievements.contains(key) && !manager.achievements.at(key).value("unlocked", true);
 }
+
+// A tracked game that buys as the window does: the purchase, then the status line and the effects summary.
+struct ShopGame : TrackedGame {
+    using TrackedGame::TrackedGame;
+
+    Purchase buy(const QString &name) {
+        const Purchase bought = game.purchase(name);
+        if (bought.bought) {
+            game.update_status();
+        }
+        return bought;
+    }
+    QString effects() { return game.update_status().effects_summary; }
+};
 
 } // namespace
 
@@ -78,15 +63,15 @@ private Q_SLOTS:
     void tickets_equal_to_the_cost_buy_the_item() {
         QFETCH(QString, name);
         QFETCH(int, cost);
-        TrackedGame tracked;
+        ShopGame tracked;
         tracked.state().tickets = cost;
-        QSignalSpy accepted(&tracked.game, &Game::purchaseAccepted);
+        tracked.reports.lines.clear();
         QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
         const Purchase bought = tracked.buy(name);
 
         QVERIFY(bought.bought);
-        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(tracked.reports.count(QStringLiteral("purchase accepted")), 1);
         QCOMPARE(tracked.state().tickets, 0);
         QCOMPARE(bought.result_text, QStringLiteral("『%1』を購入しました！").arg(name));
         QVERIFY(unlocked_names(spy).contains(QStringLiteral("初めてのおつかい")));
@@ -94,11 +79,10 @@ private Q_SLOTS:
     }
 
     void one_ticket_short_changes_nothing_but_the_result_line() {
-        TrackedGame tracked;
+        ShopGame tracked;
         tracked.state().tickets = 14;
         const QString status = tracked.game.update_status().status_text;
-        QSignalSpy accepted(&tracked.game, &Game::purchaseAccepted);
-        QSignalSpy earned(&tracked.game, &Game::achievementEarned);
+        tracked.reports.lines.clear();
         QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
         const Purchase refused = tracked.game.purchase(QStringLiteral("堕落の途"));
@@ -109,15 +93,15 @@ private Q_SLOTS:
         QCOMPARE(tracked.state().tickets, 14);
         QVERIFY(tracked.state().active_effects.empty());
         // No buy sound, no achievement.
-        QCOMPARE(accepted.count(), 0);
-        QCOMPARE(earned.count(), 0);
+        QCOMPARE(tracked.reports.count(QStringLiteral("purchase accepted")), 0);
+        QCOMPARE(tracked.reports.count(QStringLiteral("achievement earned")), 0);
         QCOMPARE(spy.count(), 0);
         QVERIFY(knows_locked(tracked.manager, "first_purchase"));
         QCOMPARE(tracked.game.update_status().status_text, status);
     }
 
     void buying_a_running_effect_again_restarts_it_in_place() {
-        TrackedGame tracked;
+        ShopGame tracked;
         tracked.state().tickets = 20;
         tracked.buy(QStringLiteral("シンキングトランジスタ"));
         tracked.buy(QStringLiteral("煌めく朝の日"));
@@ -134,7 +118,7 @@ private Q_SLOTS:
     }
 
     void an_effect_that_ran_out_and_is_bought_again_goes_last() {
-        TrackedGame tracked;
+        ShopGame tracked;
         tracked.state().tickets = 20;
         tracked.buy(QStringLiteral("シンキングトランジスタ"));
         tracked.buy(QStringLiteral("煌めく朝の日"));
@@ -161,7 +145,7 @@ private Q_SLOTS:
 
     void items_without_a_lasting_effect_never_count_as_bought_again() {
         QFETCH(QString, name);
-        TrackedGame tracked;
+        ShopGame tracked;
         tracked.state().tickets = 6;
         if (name == QStringLiteral("白黒サイコロ")) {
             tracked.script().then_fraction(0.9).then_fraction(0.9);
@@ -175,7 +159,7 @@ private Q_SLOTS:
     }
 
     void five_sprouting_lives_make_a_future_investment_and_never_a_shopaholic() {
-        TrackedGame tracked;
+        ShopGame tracked;
         tracked.state().tickets = 5;
         QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
@@ -204,7 +188,7 @@ private Q_SLOTS:
         QFETCH(double, fraction);
         QFETCH(double, money);
         QFETCH(double, after);
-        TrackedGame tracked;
+        ShopGame tracked;
         tracked.state().money = money;
         tracked.state().tickets = 2;
         tracked.script().then_fraction(fraction);
@@ -236,7 +220,7 @@ private Q_SLOTS:
         QFETCH(bool, dice_wins);
         QFETCH(double, after);
         QFETCH(bool, reached);
-        TrackedGame tracked;
+        ShopGame tracked;
         tracked.state().money = money;
         tracked.state().tickets = 2;
         if (dice_wins) {
@@ -259,7 +243,7 @@ private Q_SLOTS:
 
     void a_dice_win_to_the_quota_leads_to_the_staff_roll_or_endless_mode() {
         QFETCH(bool, play_on);
-        TrackedGame tracked;
+        ShopGame tracked;
         tracked.state().money = 4950;
         tracked.state().tickets = 2;
         tracked.script().then_fraction(0.1);
@@ -280,7 +264,7 @@ private Q_SLOTS:
     }
 
     void the_emergency_kit_adds_two_spins_in_either_mode() {
-        TrackedGame tracked;
+        ShopGame tracked;
         tracked.state().tickets = 6;
         tracked.buy(QStringLiteral("救急安定キット"));
         QCOMPARE(tracked.state().deadline, 52);
@@ -292,7 +276,7 @@ private Q_SLOTS:
     }
 
     void dawn_and_corruption_pay_sixty_two_for_one_circle_row() {
-        TrackedGame tracked;
+        ShopGame tracked;
         tracked.state().tickets = 17;
         tracked.buy(QStringLiteral("暁の途"));
         tracked.buy(QStringLiteral("堕落の途"));
@@ -309,12 +293,12 @@ private Q_SLOTS:
         const SpinSettlement settled = tracked.game.settle_spin();
 
         QCOMPARE(tracked.state().money, 162.0);
-        QCOMPARE(settled.result_text, QStringLiteral("当たり！ 62 ZOLと引換券1枚獲得！"));
+        QCOMPARE(settled.result_text(), QStringLiteral("当たり！ 62 ZOLと引換券1枚獲得！"));
         QCOMPARE(tracked.effects(), QStringLiteral("<b>堕落の途</b> (あと10スピン)"));
     }
 
     void the_summary_lists_effects_in_purchase_order() {
-        TrackedGame tracked;
+        ShopGame tracked;
         QCOMPARE(tracked.effects(), QString());
         tracked.state().tickets = 12;
 
@@ -328,10 +312,10 @@ private Q_SLOTS:
     }
 
     void an_item_bought_while_the_columns_turn_acts_on_the_evaluation_not_the_draw() {
-        TrackedGame tracked;
+        ShopGame tracked;
         tracked.state().tickets = 15;
         tracked.script().then_grid(kWorkedExample);
-        QCOMPARE(tracked.game.begin_spin().result_text, QStringLiteral("Spinning..."));
+        QCOMPARE(tracked.game.begin_spin().result_text(), QStringLiteral("Spinning..."));
         QCOMPARE(tracked.script().remaining(), 0);
 
         const Purchase bought = tracked.buy(QStringLiteral("堕落の途"));
@@ -339,7 +323,7 @@ private Q_SLOTS:
 
         // The outcome drawn before the purchase, with the bonus of 50 per line on its evaluation.
         const SpinSettlement settled = tracked.game.settle_spin();
-        QCOMPARE(settled.result_text, QStringLiteral("当たり！ 319 ZOLと引換券5枚獲得！"));
+        QCOMPARE(settled.result_text(), QStringLiteral("当たり！ 319 ZOLと引換券5枚獲得！"));
         QCOMPARE(tracked.state().money, 100.0 - 5 + 69 + 250);
 
         // The next draw makes the two forcing passes.

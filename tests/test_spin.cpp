@@ -3,6 +3,7 @@
 #include "achievements/achievement_manager.h"
 #include "game/game.h"
 #include "tests/support/scripted_random_source.h"
+#include "tests/support/tracked_game.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -18,32 +19,6 @@ namespace {
 
 const QStringList kWorkedExample = {"７７７", "７♥●", "７♥★", "♪♥★", "●♥★"};
 const QString kWorkedExampleWin = QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！");
-
-// A game on a strict script, with its achievements kept in a save file of their own and told by the game
-// as the window tells them.
-struct TrackedGame {
-    TrackedGame() {
-        auto scripted = std::make_unique<ScriptedRandomSource>();
-        script = scripted.get();
-        game = std::make_unique<Game>(std::move(scripted));
-        QObject::connect(game.get(), &Game::spinCounted, &achievements,
-                         &AchievementManager::increment_spin_count);
-        QObject::connect(game.get(), &Game::lineWon, &achievements, &AchievementManager::add_symbol_zol);
-        QObject::connect(game.get(), &Game::sproutingLifeBought, &achievements,
-                         &AchievementManager::increment_investment_count);
-        QObject::connect(game.get(), &Game::achievementEarned, &achievements, &AchievementManager::unlock);
-    }
-
-    double total_spins() const {
-        const auto &stats = achievements.stats;
-        return stats.contains("total_spins") ? stats.at("total_spins").get<double>() : -1;
-    }
-
-    QTemporaryDir directory;
-    AchievementManager achievements{QDir(directory.path()).filePath(QStringLiteral("achievements.json"))};
-    ScriptedRandomSource *script = nullptr;
-    std::unique_ptr<Game> game;
-};
 
 QStringList rows_of(const Grid &grid) {
     QStringList rows;
@@ -62,6 +37,14 @@ void verify_script_used_up(const ScriptedRandomSource &script) {
     QVERIFY2(script.mismatches().isEmpty(), qPrintable(script.mismatches().join('\n')));
 }
 
+// A tracked game with what these tests read of its achievements.
+struct SpinGame : TrackedGame {
+    double total_spins() const {
+        const auto &stats = manager.stats;
+        return stats.contains("total_spins") ? stats.at("total_spins").get<double>() : -1;
+    }
+};
+
 } // namespace
 
 class SpinTest : public QObject {
@@ -79,61 +62,69 @@ private Q_SLOTS:
     void a_press_charges_at_once_even_below_the_cost() {
         QFETCH(double, money);
         QFETCH(double, after);
-        TrackedGame tracked;
-        Game &game = *tracked.game;
+        SpinGame tracked;
+        Game &game = tracked.game;
         game.state().money = money;
-        tracked.script->then_grid(kWorkedExample);
-        QSignalSpy accepted(&game, &Game::spinAccepted);
+        tracked.script().then_grid(kWorkedExample);
+        tracked.reports.lines.clear();
 
         const SpinStart spin = game.begin_spin();
 
         QVERIFY(!spin.refused);
-        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(tracked.reports.count(QStringLiteral("spin accepted")), 1);
         QCOMPARE(game.state().money, after);
         QCOMPARE(game.state().deadline, 49);
-        QCOMPARE(spin.result_text, QStringLiteral("Spinning..."));
+        QCOMPARE(spin.result_text(), QStringLiteral("Spinning..."));
         QCOMPARE(spin.sprouting_payout, 0);
         QCOMPARE(tracked.total_spins(), 1.0);
         // The whole outcome is drawn at the press: fifteen cells, no effect held.
-        verify_script_used_up(*tracked.script);
+        verify_script_used_up(tracked.script());
         QCOMPARE(rows_of(game.grid_results()), kWorkedExample);
     }
 
     void a_spin_is_charged_counted_and_aged_before_its_outcome_is_drawn() {
-        TrackedGame tracked;
-        Game &game = *tracked.game;
+        SpinGame tracked;
+        Game &game = tracked.game;
         // A transistor with one spin left runs out at this spin's start, so the draw has no forcing pass.
         game.state().active_effects.insert_or_assign(effect_id::thinking_transistor, DurationRecord{1});
-        tracked.script->then_grid(kWorkedExample);
-        QStringList order;
-        QObject::connect(&game, &Game::spinAccepted, &game, [&] {
-            order.append(QStringLiteral("accepted money %1 deadline %2")
-                             .arg(game.state().money)
-                             .arg(game.state().deadline));
-        });
-        QObject::connect(&game, &Game::spinCounted, &game, [&] {
-            order.append(QStringLiteral("counted money %1 deadline %2 draws %3")
-                             .arg(game.state().money)
-                             .arg(game.state().deadline)
-                             .arg(tracked.script->draws_made()));
-        });
+        tracked.script().then_grid(kWorkedExample);
+        // Notes the state as each report comes.
+        struct StateAtEachReport : GameReports {
+            StateAtEachReport(const Game &game, ScriptedRandomSource &script) : game(game), script(script) {}
+            void spin_accepted() override {
+                order.append(QStringLiteral("accepted money %1 deadline %2")
+                                 .arg(game.state().money)
+                                 .arg(game.state().deadline));
+            }
+            void spin_counted() override {
+                order.append(QStringLiteral("counted money %1 deadline %2 draws %3")
+                                 .arg(game.state().money)
+                                 .arg(game.state().deadline)
+                                 .arg(script.draws_made()));
+            }
+            const Game &game;
+            ScriptedRandomSource &script;
+            QStringList order;
+        } notes(game, tracked.script());
+        game.add_reports(notes);
 
         game.begin_spin();
 
-        QCOMPARE(order, (QStringList{QStringLiteral("accepted money 100 deadline 50"),
-                                     QStringLiteral("counted money 95 deadline 49 draws 0")}));
+        game.remove_reports(notes);
+        QCOMPARE(notes.order, (QStringList{QStringLiteral("accepted money 100 deadline 50"),
+                                           QStringLiteral("counted money 95 deadline 49 draws 0")}));
         QVERIFY(game.state().active_effects.empty());
-        verify_script_used_up(*tracked.script);
+        verify_script_used_up(tracked.script());
     }
 
     void an_endless_spin_keeps_the_deadline() {
-        TrackedGame tracked;
-        Game &game = *tracked.game;
+        SpinGame tracked;
+        Game &game = tracked.game;
         game.state().is_endless_mode = true;
         game.state().quota = 0;
         game.state().money = 40;
         game.state().deadline = 12;
-        tracked.script->then_grid(kWorkedExample);
+        tracked.script().then_grid(kWorkedExample);
 
         const SpinStart spin = game.begin_spin();
 
@@ -144,36 +135,36 @@ private Q_SLOTS:
     }
 
     void an_endless_game_short_of_the_cost_ends_without_a_spin() {
-        TrackedGame tracked;
-        Game &game = *tracked.game;
+        SpinGame tracked;
+        Game &game = tracked.game;
         game.state().is_endless_mode = true;
         game.state().quota = 0;
         game.state().money = 3;
-        QSignalSpy accepted(&game, &Game::spinAccepted);
+        tracked.reports.lines.clear();
 
         const SpinStart spin = game.begin_spin();
 
         QVERIFY(spin.refused);
-        QCOMPARE(spin.game_over_reason, QStringLiteral("スコアが尽きました。"));
+        QCOMPARE(spin.game_over_reason(), QStringLiteral("スコアが尽きました。"));
         // The shortage text stays behind the game-over dialog.
-        QCOMPARE(spin.result_text, QStringLiteral("ZOLが足りません！"));
-        QCOMPARE(accepted.count(), 0);
+        QCOMPARE(spin.result_text(), QStringLiteral("ZOLが足りません！"));
+        QCOMPARE(tracked.reports.count(QStringLiteral("spin accepted")), 0);
         QCOMPARE(game.state().money, 3.0);
         QCOMPARE(game.state().deadline, 50);
         QCOMPARE(tracked.total_spins(), 0.0);
         // Nothing is drawn: the strict script holds no draw.
-        QCOMPARE(tracked.script->draws_made(), 0);
+        QCOMPARE(tracked.script().draws_made(), 0);
     }
 
     void a_settled_spin_shows_its_charge_and_win_in_the_status_line() {
-        TrackedGame tracked;
-        Game &game = *tracked.game;
-        tracked.script->then_grid(kWorkedExample);
+        SpinGame tracked;
+        Game &game = tracked.game;
+        tracked.script().then_grid(kWorkedExample);
         game.begin_spin();
 
         const SpinSettlement settled = game.settle_spin();
 
-        QCOMPARE(settled.result_text, kWorkedExampleWin);
+        QCOMPARE(settled.result_text(), kWorkedExampleWin);
         QCOMPARE(settled.ending, Ending::None);
         QCOMPARE(game.state().money, 164.0);
         QCOMPARE(game.state().tickets, 5);
@@ -183,12 +174,12 @@ private Q_SLOTS:
     }
 
     void a_new_game_started_mid_spin_leaves_the_earlier_outcome_to_be_settled() {
-        TrackedGame tracked;
-        Game &game = *tracked.game;
-        tracked.script->then_grid(kWorkedExample);
+        SpinGame tracked;
+        Game &game = tracked.game;
+        tracked.script().then_grid(kWorkedExample);
         game.begin_spin();
         const QStringList shown_by_reset = {"♪●★", "★♪●", "●★♪", "♪●★", "★♪●"};
-        tracked.script->then_grid(shown_by_reset);
+        tracked.script().then_grid(shown_by_reset);
 
         const NewGame fresh = game.new_game();
 
@@ -205,10 +196,10 @@ private Q_SLOTS:
         QCOMPARE(game.state().money, 169.0);
         QCOMPARE(game.state().tickets, 5);
         QCOMPARE(game.state().deadline, 50);
-        QCOMPARE(settled.result_text, kWorkedExampleWin);
+        QCOMPARE(settled.result_text(), kWorkedExampleWin);
         QCOMPARE(settled.ending, Ending::None);
         QCOMPARE(tracked.total_spins(), 1.0);
-        verify_script_used_up(*tracked.script);
+        verify_script_used_up(tracked.script());
     }
 };
 
