@@ -3,6 +3,7 @@
 
 #include "achievements/achievement_manager.h"
 #include "achievements/achievement_screen.h"
+#include "audio/audio_constants.h"
 #include "audio/decoder_preference.h"
 #include "audio/music_player.h"
 #include "audio/sound_files.h"
@@ -170,7 +171,7 @@ void Rillmint::keyPressEvent(QKeyEvent *event) {
 
 void Rillmint::closeEvent(QCloseEvent *event) {
     achievement_manager->save_data();
-    bgm_player->shut_down(durations::kSoundServerExitWaitMs);
+    bgm_player->shut_down(audio_durations::kSoundServerExitWaitMs);
     window_closed = true;
     event->accept();
     // Ends every event loop, a message box's among them: with one open, closing the window alone would

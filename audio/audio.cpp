@@ -1,5 +1,6 @@
 // Background music and the three sound effects.
 #include "app/rillmint.h"
+#include "audio/audio_constants.h"
 #include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"

@@ -1,6 +1,6 @@
 #include "audio/sound_effect.h"
 
-#include "game/constants.h"
+#include "audio/audio_constants.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
@@ -52,7 +52,7 @@ public:
         pa_buffer_attr buffer;
         buffer.maxlength = static_cast<uint32_t>(-1);
         buffer.tlength =
-            static_cast<uint32_t>(pa_usec_to_bytes(durations::kEffectStreamBufferMs * 1000, &spec));
+            static_cast<uint32_t>(pa_usec_to_bytes(audio_durations::kEffectStreamBufferMs * 1000, &spec));
         buffer.prebuf = static_cast<uint32_t>(-1);
         buffer.minreq = static_cast<uint32_t>(-1);
         buffer.fragsize = static_cast<uint32_t>(-1);
@@ -225,7 +225,7 @@ struct SoundServerLink {
 
     void schedule_retry() {
         timeval at;
-        pa_timeval_add(pa_gettimeofday(&at), durations::kSoundServerRetryMs * PA_USEC_PER_MSEC);
+        pa_timeval_add(pa_gettimeofday(&at), audio_durations::kSoundServerRetryMs * PA_USEC_PER_MSEC);
         retry = api()->time_new(
             api(), &at,
             [](pa_mainloop_api *api, pa_time_event *event, const timeval *, void *data) {
@@ -311,7 +311,7 @@ SoundEffectOutput::~SoundEffectOutput() {
         link->shut_down();
         done->set_value();
     }).detach();
-    if (finished.wait_for(std::chrono::milliseconds(durations::kSoundServerExitWaitMs)) !=
+    if (finished.wait_for(std::chrono::milliseconds(audio_durations::kSoundServerExitWaitMs)) !=
         std::future_status::ready) {
         abandoned_links().push_back(link_);
     }
@@ -420,7 +420,7 @@ void SoundEffect::finish_decoding() {
     const QAudioFormat format = SoundEffectOutput::format();
     duration_ms_ = format.durationForBytes(static_cast<qint32>(decoded_.size())) / 1000;
     // A stream starts once it holds its whole buffer, so a shorter sound is made up with silence.
-    const qint64 shortest = format.bytesForDuration(durations::kEffectStreamBufferMs * 1000);
+    const qint64 shortest = format.bytesForDuration(audio_durations::kEffectStreamBufferMs * 1000);
     if (decoded_.size() < shortest) {
         decoded_.append(QByteArray(static_cast<qsizetype>(shortest - decoded_.size()), '\0'));
     }

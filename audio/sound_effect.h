@@ -30,7 +30,7 @@ public:
     static QAudioFormat format();
 
     explicit SoundEffectOutput(QObject *parent = nullptr);
-    // Closes every stream and ends the thread, waiting for it at most durations::kSoundServerExitWaitMs.
+    // Closes every stream and ends the thread, waiting for it at most audio_durations::kSoundServerExitWaitMs.
     ~SoundEffectOutput() override;
 
     // A new stream, opened on the sound server's default output (the thread starts with the first stream).

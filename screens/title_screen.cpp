@@ -1,6 +1,7 @@
 #include "screens/title_screen.h"
 
 #include "app/rillmint.h"
+#include "audio/audio_constants.h"
 #include "screens/picture_loader.h"
 
 #include <QGridLayout>

@@ -1,4 +1,5 @@
 // Music and sound effects: what is heard, the players' states through the screens, the volumes.
+#include "audio/audio_constants.h"
 #include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
@@ -449,7 +450,8 @@ private Q_SLOTS:
         delete output;
         const qint64 took_ms = closing.elapsed();
         stuck->release();
-        QVERIFY2(took_ms < durations::kSoundServerExitWaitMs + 500, qPrintable(QString::number(took_ms)));
+        QVERIFY2(took_ms < audio_durations::kSoundServerExitWaitMs + 500,
+                 qPrintable(QString::number(took_ms)));
     }
 
     void an_unknown_sound_name_plays_nothing_data() {
