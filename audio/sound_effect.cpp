@@ -1,6 +1,7 @@
 #include "audio/sound_effect.h"
 
 #include "audio/audio_constants.h"
+#include "audio/bounded_teardown.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
@@ -10,10 +11,8 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <chrono>
-#include <future>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace rillmint {
@@ -305,14 +304,8 @@ SoundEffectOutput::~SoundEffectOutput() {
     }
     // Taking the streams down waits for the loop's lock, which a task stuck on the thread would hold for
     // ever: it is done aside, and waited for a bounded time only.
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    std::thread([link = link_, done] {
-        link->shut_down();
-        done->set_value();
-    }).detach();
-    if (finished.wait_for(std::chrono::milliseconds(audio_durations::kSoundServerExitWaitMs)) !=
-        std::future_status::ready) {
+    if (!run_with_bounded_wait([link = link_] { link->shut_down(); },
+                               audio_durations::kSoundServerExitWaitMs)) {
         abandoned_links().push_back(link_);
     }
 }
