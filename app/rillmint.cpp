@@ -6,6 +6,7 @@
 #include "achievements/achievement_screen.h"
 #include "achievements/game_tracking.h"
 #include "app/window_placement.h"
+#include "audio/audio_constants.h"
 #include "audio/decoder_preference.h"
 #include "audio/game_audio.h"
 #include "audio/music_player.h"

@@ -1,9 +1,9 @@
 #include "audio/game_audio.h"
 
+#include "audio/audio_constants.h"
 #include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
-#include "game/constants.h"
 
 #include <QAudioOutput>
 #include <QDir>
@@ -89,7 +89,7 @@ void GameAudio::stop_music() {
 }
 
 void GameAudio::shut_down() {
-    bgm_player->shut_down(durations::kSoundServerExitWaitMs);
+    bgm_player->shut_down(audio_durations::kSoundServerExitWaitMs);
     closed_ = true;
 }
 

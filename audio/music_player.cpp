@@ -1,14 +1,14 @@
 #include "audio/music_player.h"
 
+#include "audio/bounded_teardown.h"
+
 #include <QAudioOutput>
 #include <QMetaObject>
 
 #include <gst/gst.h>
 
-#include <chrono>
-#include <future>
 #include <memory>
-#include <thread>
+#include <utility>
 
 namespace rillmint {
 
@@ -184,15 +184,12 @@ void MusicPlayer::shut_down(int wait_ms) {
     ++run_;
     // Taking the pipeline down waits for the server; it is done aside, and left to finish on its own if
     // the server does not answer in time.
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    std::thread([playbin = playbin_, done] {
-        gst_element_set_state(playbin, GST_STATE_NULL);
-        gst_object_unref(playbin);
-        done->set_value();
-    }).detach();
-    playbin_ = nullptr;
-    finished.wait_for(std::chrono::milliseconds(wait_ms));
+    run_with_bounded_wait(
+        [playbin = std::exchange(playbin_, nullptr)] {
+            gst_element_set_state(playbin, GST_STATE_NULL);
+            gst_object_unref(playbin);
+        },
+        wait_ms);
     playback_state_ = QMediaPlayer::StoppedState;
 }
 

@@ -17,6 +17,20 @@ namespace rillmint {
 // may be attaching the audio output, and the two can lock each other up for good when a track is set
 // (seen as a window that froze at a track change). Playbin attaches its outputs itself, and nothing here
 // seeks while a track loads.
+//
+// Threads. The player lives on the window's thread, and every public call (its construction and destruction
+// too) comes from there. GStreamer calls in from threads of its own, and only this crosses:
+// - the bus's sync handler (on_bus_message) runs on whichever thread posts a message: a streaming thread, or
+//   the window's own during a state change. It sets the atomic sink_failed_ and hands errors, end of stream
+//   and ASYNC_DONE to the window's thread as queued calls tagged with the atomic run_; a call from an earlier
+//   run, or to a player that is gone, is dropped. It reads sink_, which only the constructor sets.
+// - about-to-finish (on_about_to_finish) runs on a streaming thread and touches only the atomic loop counts
+//   and the playbin's current file.
+// Every other member is the window thread's alone. Teardown: shut_down takes the sync handler off (no
+// message crosses after that), bumps run_ (none already queued is handled), then takes the pipeline to NULL
+// and drops it on a thread of its own, waited for at most its `wait_ms` (run_with_bounded_wait); the
+// destructor has nothing left to do then. Without shut_down, the destructor takes the pipeline to NULL,
+// which ends its streaming threads, before it takes the handler off.
 class MusicPlayer : public QObject {
     Q_OBJECT
 

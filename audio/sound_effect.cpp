@@ -1,6 +1,7 @@
 #include "audio/sound_effect.h"
 
-#include "game/constants.h"
+#include "audio/audio_constants.h"
+#include "audio/bounded_teardown.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
@@ -10,10 +11,8 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <chrono>
-#include <future>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace rillmint {
@@ -52,7 +51,7 @@ public:
         pa_buffer_attr buffer;
         buffer.maxlength = static_cast<uint32_t>(-1);
         buffer.tlength =
-            static_cast<uint32_t>(pa_usec_to_bytes(durations::kEffectStreamBufferMs * 1000, &spec));
+            static_cast<uint32_t>(pa_usec_to_bytes(audio_durations::kEffectStreamBufferMs * 1000, &spec));
         buffer.prebuf = static_cast<uint32_t>(-1);
         buffer.minreq = static_cast<uint32_t>(-1);
         buffer.fragsize = static_cast<uint32_t>(-1);
@@ -225,7 +224,7 @@ struct SoundServerLink {
 
     void schedule_retry() {
         timeval at;
-        pa_timeval_add(pa_gettimeofday(&at), durations::kSoundServerRetryMs * PA_USEC_PER_MSEC);
+        pa_timeval_add(pa_gettimeofday(&at), audio_durations::kSoundServerRetryMs * PA_USEC_PER_MSEC);
         retry = api()->time_new(
             api(), &at,
             [](pa_mainloop_api *api, pa_time_event *event, const timeval *, void *data) {
@@ -305,14 +304,8 @@ SoundEffectOutput::~SoundEffectOutput() {
     }
     // Taking the streams down waits for the loop's lock, which a task stuck on the thread would hold for
     // ever: it is done aside, and waited for a bounded time only.
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    std::thread([link = link_, done] {
-        link->shut_down();
-        done->set_value();
-    }).detach();
-    if (finished.wait_for(std::chrono::milliseconds(durations::kSoundServerExitWaitMs)) !=
-        std::future_status::ready) {
+    if (!run_with_bounded_wait([link = link_] { link->shut_down(); },
+                               audio_durations::kSoundServerExitWaitMs)) {
         abandoned_links().push_back(link_);
     }
 }
@@ -420,7 +413,7 @@ void SoundEffect::finish_decoding() {
     const QAudioFormat format = SoundEffectOutput::format();
     duration_ms_ = format.durationForBytes(static_cast<qint32>(decoded_.size())) / 1000;
     // A stream starts once it holds its whole buffer, so a shorter sound is made up with silence.
-    const qint64 shortest = format.bytesForDuration(durations::kEffectStreamBufferMs * 1000);
+    const qint64 shortest = format.bytesForDuration(audio_durations::kEffectStreamBufferMs * 1000);
     if (decoded_.size() < shortest) {
         decoded_.append(QByteArray(static_cast<qsizetype>(shortest - decoded_.size()), '\0'));
     }

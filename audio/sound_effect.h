@@ -22,6 +22,13 @@ struct SoundServerLink;
 // default output; and when the server goes away, the streams are opened again as soon as it is back.
 // Qt 6.4's QAudioSink pins its stream to the device that was the default when it was made, stays silent
 // for good once its server has gone, and has to be topped up in small pieces from a polling thread.
+//
+// Threads. The output lives on the window's thread, and every public call (its construction and destruction
+// too) comes from there. The connection, the streams and the reconnect timer belong to libpulse's threaded
+// main loop (the "sound effects" thread, started with the first stream), whose callbacks run with the loop's
+// lock held; each public call takes that lock, so the two threads never touch a stream at once.
+// run_on_audio_thread queues a task on the loop's thread. The other way, serverReturned crosses as a queued
+// call to the window's thread, through a pointer that the destructor clears first under a mutex of its own.
 class SoundEffectOutput : public QObject {
     Q_OBJECT
 
@@ -30,7 +37,9 @@ public:
     static QAudioFormat format();
 
     explicit SoundEffectOutput(QObject *parent = nullptr);
-    // Closes every stream and ends the thread, waiting for it at most durations::kSoundServerExitWaitMs.
+    // Closes every stream and ends the thread (after serverReturned can no longer be sent), on a thread of
+    // its own waited for at most audio_durations::kSoundServerExitWaitMs (run_with_bounded_wait). A link
+    // whose thread is stuck in a task is kept, not freed, and its thread left to end with the process.
     ~SoundEffectOutput() override;
 
     // A new stream, opened on the sound server's default output (the thread starts with the first stream).
@@ -56,6 +65,8 @@ private:
 
 // One sound effect: its file decoded once into memory and played through a stream of its own. Playing it
 // while it still sounds starts it again from its beginning; different effects sound together.
+// Threads: the window's thread only. Its QAudioDecoder decodes on GStreamer's threads, but its signals reach
+// the effect on the window's thread; the decoded sound goes to the output whole, under the loop's lock.
 class SoundEffect : public QObject {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Every rule number of the game, in one place.
+// Every rule number of the game, in one place; the sound's own numbers are in audio/audio_constants.h.
 
 namespace rillmint {
 
@@ -37,21 +37,5 @@ inline constexpr double kMoneyBig = 100000;
 // their records (game/shop_table.cpp).
 inline constexpr int kFutureInvestmentRecords = 5;
 } // namespace rules
-
-namespace durations {
-// The latency that each sound effect's stream asks of the sound server: what the server mixes ahead of
-// what is heard. A sound is handed over whole, so this bounds only how soon it starts.
-inline constexpr int kEffectStreamBufferMs = 50;
-// How long the sound effects wait before they look for a sound server that has gone (or never was) again.
-inline constexpr int kSoundServerRetryMs = 250;
-// The longest that closing the game waits for the music's pipeline, and then for the sound effects'
-// thread, to let go of the sound server: a server that hangs must not keep the game from ending.
-inline constexpr int kSoundServerExitWaitMs = 500;
-} // namespace durations
-
-namespace audio_levels {
-inline constexpr int kInitialBgmVolume = 50;
-inline constexpr int kInitialSeVolume = 100;
-} // namespace audio_levels
 
 } // namespace rillmint

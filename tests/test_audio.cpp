@@ -1,4 +1,6 @@
 // Music and sound effects: what is heard, the players' states through the screens, the volumes.
+#include "audio/audio_constants.h"
+#include "audio/bounded_teardown.h"
 #include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
@@ -30,9 +32,11 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 using namespace rillmint;
 using namespace rillmint::testing;
@@ -450,7 +454,42 @@ private Q_SLOTS:
         delete output;
         const qint64 took_ms = closing.elapsed();
         stuck->release();
-        QVERIFY2(took_ms < durations::kSoundServerExitWaitMs + 500, qPrintable(QString::number(took_ms)));
+        QVERIFY2(took_ms < audio_durations::kSoundServerExitWaitMs + 500,
+                 qPrintable(QString::number(took_ms)));
+    }
+
+    void a_teardown_that_finishes_in_time_is_waited_for() {
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        const bool in_time = run_with_bounded_wait(
+            [finished] {
+                // Long enough that a wait that returned at once would see the task unfinished.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                *finished = true;
+            },
+            kHearTimeoutMs);
+        QVERIFY(in_time);
+        QVERIFY(finished->load());
+    }
+
+    void a_stuck_teardown_is_given_up_on_after_its_wait_and_left_to_finish() {
+        constexpr int kWaitMs = 100;
+        auto stuck = std::make_shared<QSemaphore>();
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        QElapsedTimer waiting;
+        waiting.start();
+        const bool in_time = run_with_bounded_wait(
+            [stuck, finished] {
+                stuck->acquire();
+                *finished = true;
+            },
+            kWaitMs);
+        const qint64 took_ms = waiting.elapsed();
+        QVERIFY(!in_time);
+        QVERIFY2(took_ms >= kWaitMs, qPrintable(QString::number(took_ms)));
+        QVERIFY(!finished->load());
+        // What the task holds stays alive with it, and it runs on once released.
+        stuck->release();
+        QTRY_VERIFY_WITH_TIMEOUT(finished->load(), kHearTimeoutMs);
     }
 
     void an_unknown_sound_name_plays_nothing_data() {

@@ -1,5 +1,6 @@
 // The title screen: layout, logo, buttons, volume sliders and the stretched background.
 #include "achievements/achievement_screen.h"
+#include "audio/audio_constants.h"
 #include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "screens/credits_screen.h"
@@ -289,7 +290,8 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.set_bgm_volume(20);
         window.set_se_volume(70);
-        TitleScreenWidget another(window.size(), audio_levels::kInitialBgmVolume, audio_levels::kInitialSeVolume);
+        TitleScreenWidget another(window.size(), audio_levels::kInitialBgmVolume,
+                                  audio_levels::kInitialSeVolume);
         QCOMPARE(another.bgm_volume_slider->value(), 50);
         QCOMPARE(another.se_volume_slider->value(), 100);
         QCOMPARE(window.bgm_audio_output->volume(), 0.2f);

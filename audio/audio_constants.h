@@ -1,0 +1,24 @@
+#pragma once
+
+// The sound's durations and starting levels, in one place.
+
+namespace rillmint {
+
+namespace audio_durations {
+// The latency that each sound effect's stream asks of the sound server: what the server mixes ahead of
+// what is heard. A sound is handed over whole, so this bounds only how soon it starts.
+inline constexpr int kEffectStreamBufferMs = 50;
+// How long the sound effects wait before they look for a sound server that has gone (or never was) again.
+inline constexpr int kSoundServerRetryMs = 250;
+// The longest that closing the game waits for the music's pipeline, and then for the sound effects'
+// thread, to let go of the sound server: a server that hangs must not keep the game from ending.
+inline constexpr int kSoundServerExitWaitMs = 500;
+} // namespace audio_durations
+
+namespace audio_levels {
+// The music's and the effects' levels when the game starts, in percent (the title screen's sliders).
+inline constexpr int kInitialBgmVolume = 50;
+inline constexpr int kInitialSeVolume = 100;
+} // namespace audio_levels
+
+} // namespace rillmint
