@@ -181,6 +181,9 @@ void MusicPlayer::shut_down(int wait_ms) {
     GstBus *bus = gst_element_get_bus(playbin_);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
+    // The end-of-round handler points here too, and a pipeline left to finish on its own may outlive the
+    // player.
+    g_signal_handlers_disconnect_by_data(playbin_, this);
     ++run_;
     // Taking the pipeline down waits for the server; it is done aside, and left to finish on its own if
     // the server does not answer in time.
