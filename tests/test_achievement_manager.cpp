@@ -263,7 +263,8 @@ private Q_SLOTS:
         QFile file(path());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray content = file.readAll();
-        QCOMPARE(at(json::parse(content.cbegin(), content.cend(), nullptr, false), "/achievements/ending/unlocked"),
+        QCOMPARE(at(json::parse(content.cbegin(), content.cend(), nullptr, false),
+                    "/achievements/ending/unlocked"),
                  "true");
     }
 

@@ -1,7 +1,7 @@
 // The banner that announces an unlocked achievement on the game screen: where it goes, how it moves and
 // which timer withdraws it.
-#include "achievements/achievement_popup.h"
 #include "achievements/achievement_manager.h"
+#include "achievements/achievement_popup.h"
 #include "achievements/achievement_screen.h"
 #include "screens/credits_screen.h"
 #include "screens/title_screen.h"
@@ -294,7 +294,8 @@ private Q_SLOTS:
         QTRY_VERIFY(window.game_screen->height() > old_height);
 
         QTRY_VERIFY_WITH_TIMEOUT(!window.notification_label->anim_out.isNull(), kWithdrawTimeoutMs);
-        QCOMPARE(window.notification_label->anim_out->endValue().toPoint(), QPoint(slide.end.x(), window.game_screen->height()));
+        QCOMPARE(window.notification_label->anim_out->endValue().toPoint(),
+                 QPoint(slide.end.x(), window.game_screen->height()));
         QTRY_VERIFY(window.notification_label->isHidden());
     }
 

@@ -1,6 +1,6 @@
 // The staff roll: its text, the scroll, skipping, the "ending" achievement and the background.
-#include "achievements/achievement_popup.h"
 #include "achievements/achievement_manager.h"
+#include "achievements/achievement_popup.h"
 #include "achievements/achievement_screen.h"
 #include "audio/music_player.h"
 #include "audio/sound_files.h"

@@ -3,6 +3,7 @@
 #include "achievements/achievement_manager.h"
 #include "game/evaluation.h"
 #include "game/game.h"
+#include "tests/support/rules_checks.h"
 #include "tests/support/scripted_random_source.h"
 #include "tests/support/tracked_game.h"
 
@@ -26,26 +27,6 @@ const QStringList kTenLines = {"７７７", "７７７", "７７７", "７♥７
 const QStringList kNineLines = {"７７７", "７７７", "７♥７", "７７７", "７♥７"};
 const QStringList kLosing = {"７♥★", "●♪７", "♥★●", "♪７♥", "★●♪"};
 
-ActiveEffects effects_with(const QStringList &ids) {
-    ActiveEffects effects;
-    for (const QString &id : ids) {
-        if (id == effect_id::path_of_dawn) {
-            effects.insert_or_assign(id, true);
-        } else {
-            effects.insert_or_assign(id, DurationRecord{5});
-        }
-    }
-    return effects;
-}
-
-QStringList unlocked_names(const QSignalSpy &spy) {
-    QStringList names;
-    for (const QList<QVariant> &call : spy) {
-        names.append(call.at(0).toString());
-    }
-    return names;
-}
-
 // Each reported line as "symbol win".
 // The winning lines reported, as "{symbol} {win}".
 QStringList line_reports(const RecordedReports &reports) {
@@ -63,18 +44,6 @@ std::set<std::pair<int, int>> marked_cells(const CellMarks &marks) {
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 3; ++column) {
             if (marks[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]) {
-                cells.insert({row, column});
-            }
-        }
-    }
-    return cells;
-}
-
-std::set<std::pair<int, int>> all_cells_but(const std::set<std::pair<int, int>> &left_out) {
-    std::set<std::pair<int, int>> cells;
-    for (int row = 0; row < 5; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            if (left_out.count({row, column}) == 0) {
                 cells.insert({row, column});
             }
         }

@@ -4,6 +4,7 @@
 #include "achievements/achievement_manager.h"
 #include "game/game.h"
 #include "game/status_text.h"
+#include "tests/support/rules_checks.h"
 #include "tests/support/scripted_random_source.h"
 #include "tests/support/tracked_game.h"
 
@@ -25,14 +26,6 @@ const QString kEndlessText = QStringLiteral("エンドレスモードに突入�
 const QString kNewGameText = QStringLiteral("今度こそノルマ達成を目指そう！");
 const QString kFreshStatus =
     QStringLiteral("<b>所持金:</b> 100 ZOL | <b>引換券:</b> 0枚 | <b>ノルマ:</b> 5000 | <b>期限:</b> 50");
-
-QStringList unlocked_names(const QSignalSpy &spy) {
-    QStringList names;
-    for (const QList<QVariant> &call : spy) {
-        names.append(call.at(0).toString());
-    }
-    return names;
-}
 
 bool is_unlocked(const AchievementManager &manager, const char *key) {
     return manager.achievements.contains(key) && manager.achievements.at(key).value("unlocked", false);

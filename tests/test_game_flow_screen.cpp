@@ -7,6 +7,7 @@
 #include "screens/title_screen.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/rules_checks.h"
 #include "tests/support/test_main.h"
 
 #include <QAbstractButton>
@@ -57,14 +58,6 @@ protected:
         return false;
     }
 };
-
-QStringList unlocked_names(const QSignalSpy &spy) {
-    QStringList names;
-    for (const QList<QVariant> &call : spy) {
-        names.append(call.at(0).toString());
-    }
-    return names;
-}
 
 // A game in the window whose next evaluation pays 21 ZOL and one ticket (one row of "７") or nothing,
 // as the last column of a spin stops: Spin is greyed out, the outcome drawn.

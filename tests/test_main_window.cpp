@@ -334,11 +334,15 @@ private Q_SLOTS:
             window.enter_endless_mode();
         }
         if (every_effect) {
-            window.game->state().active_effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{{3}, {1}});
+            window.game->state().active_effects.insert_or_assign(effect_id::sprouting_life,
+                                                                 DurationRecords{{3}, {1}});
             window.game->state().active_effects.insert_or_assign(effect_id::path_of_dawn, true);
-            window.game->state().active_effects.insert_or_assign(effect_id::thinking_transistor, DurationRecord{2});
-            window.game->state().active_effects.insert_or_assign(effect_id::glittering_morning_sun, DurationRecord{9});
-            window.game->state().active_effects.insert_or_assign(effect_id::dancing_capacitor, ChargesRecord{3});
+            window.game->state().active_effects.insert_or_assign(effect_id::thinking_transistor,
+                                                                 DurationRecord{2});
+            window.game->state().active_effects.insert_or_assign(effect_id::glittering_morning_sun,
+                                                                 DurationRecord{9});
+            window.game->state().active_effects.insert_or_assign(effect_id::dancing_capacitor,
+                                                                 ChargesRecord{3});
             window.game->state().active_effects.insert_or_assign(effect_id::corruption, DurationRecord{9});
             window.update_status();
         }

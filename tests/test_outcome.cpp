@@ -2,6 +2,7 @@
 // checked for its kind, range and order against a strict script.
 #include "game/game.h"
 #include "game/outcome.h"
+#include "tests/support/rules_checks.h"
 #include "tests/support/scripted_random_source.h"
 
 #include <QTest>
@@ -14,30 +15,6 @@ using namespace rillmint::testing;
 namespace {
 
 const QStringList kFill = {"♥★●", "♪７♥", "★●♪", "●♥★", "♪♪７"};
-
-QStringList rows_of(const Grid &grid) {
-    QStringList rows;
-    for (const GridRow &row : grid) {
-        QString text;
-        for (Symbol cell : row) {
-            text += symbol_text(cell);
-        }
-        rows.append(text);
-    }
-    return rows;
-}
-
-ActiveEffects effects_with(const QStringList &ids) {
-    ActiveEffects effects;
-    for (const QString &id : ids) {
-        if (id == effect_id::dancing_capacitor) {
-            effects.insert_or_assign(id, ChargesRecord{3});
-        } else {
-            effects.insert_or_assign(id, DurationRecord{5});
-        }
-    }
-    return effects;
-}
 
 // A pass that forces a row: fraction, fraction below 0.6, target row, source row.
 void script_row_pass(ScriptedRandomSource &script, int target_row, int source_row) {
@@ -55,11 +32,6 @@ void script_run_pass(ScriptedRandomSource &script, int target_column, int start_
         .then_integer(0, 2, target_column)
         .then_integer(0, 2, start_row)
         .then_integer(0, 2, source_column);
-}
-
-void verify_script_used_up(const ScriptedRandomSource &script) {
-    QCOMPARE(script.remaining(), 0);
-    QVERIFY2(script.mismatches().isEmpty(), qPrintable(script.mismatches().join('\n')));
 }
 
 } // namespace

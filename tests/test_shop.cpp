@@ -3,6 +3,7 @@
 // test_shop_screen.cpp.
 #include "achievements/achievement_manager.h"
 #include "game/game.h"
+#include "tests/support/rules_checks.h"
 #include "tests/support/scripted_random_source.h"
 #include "tests/support/tracked_game.h"
 
@@ -19,14 +20,6 @@ namespace {
 
 const QStringList kLosing = {"７♥★", "●♪７", "♥★●", "♪７♥", "★●♪"};
 const QStringList kWorkedExample = {"７７７", "７♥●", "７♥★", "♪♥★", "●♥★"};
-
-QStringList unlocked_names(const QSignalSpy &spy) {
-    QStringList names;
-    for (const QList<QVariant> &call : spy) {
-        names.append(call.at(0).toString());
-    }
-    return names;
-}
 
 bool knows_locked(const AchievementManager &manager, const char *key) {
     return manager.achievements.contains(key) && !manager.achievements.at(key).value("unlocked", true);

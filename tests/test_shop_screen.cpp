@@ -8,6 +8,7 @@
 #include "screens/shop_item_widget.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/rules_checks.h"
 #include "tests/support/test_main.h"
 
 #include <QFontMetrics>
@@ -48,14 +49,6 @@ void select(Rillmint &window, const QString &name, Qt::MouseButton button = Qt::
 void buy(Rillmint &window, const QString &name) {
     select(window, name);
     window.purchase_button->click();
-}
-
-QStringList unlocked_names(const QSignalSpy &spy) {
-    QStringList names;
-    for (const QList<QVariant> &call : spy) {
-        names.append(call.at(0).toString());
-    }
-    return names;
 }
 
 bool knows_locked(const Rillmint &window, const char *key) {

@@ -103,7 +103,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         RandomDialogAnswerer answerer(actions);
 
-        const auto pick = [&actions](int count) { return std::uniform_int_distribution<int>(0, count - 1)(actions); };
+        const auto pick = [&actions](int count) {
+            return std::uniform_int_distribution<int>(0, count - 1)(actions);
+        };
         QElapsedTimer clock;
         clock.start();
         const qint64 budget_ms = soak_seconds() * 1000LL;
@@ -172,7 +174,8 @@ private Q_SLOTS:
             }
             peak_objects = std::max(peak_objects, objects);
         }
-        qInfo("soak: %d actions, %d dialogs answered, live objects %d at the start, %d at the peak, %d at the end",
+        qInfo("soak: %d actions, %d dialogs answered, live objects %d at the start, %d at the peak, %d at "
+              "the end",
               action_count, answerer.answered, baseline_objects, peak_objects, live_objects(window));
         QVERIFY(action_count > 100);
         // Rows of the achievement list, dialogs and animations come and go; nothing may pile up.
@@ -191,7 +194,8 @@ private:
         } else {
             QCOMPARE(window.game->state().quota, 5000);
         }
-        // One spin at most: its columns stop left to right, so a turning column has turning columns to its right.
+        // One spin at most: its columns stop left to right, so a turning column has turning columns to its
+        // right.
         for (int column = 0; column + 1 < rules::kColumns; ++column) {
             if (window.is_spinning[static_cast<std::size_t>(column)]) {
                 QVERIFY2(window.is_spinning[static_cast<std::size_t>(column + 1)], "two spins overlap");
@@ -199,7 +203,8 @@ private:
         }
         // The file parses whenever it is read, even while a save is on its way; once the saves have
         // landed it holds the manager's count.
-        QVERIFY2(save_file_parses_or_is_absent(game.save_file_path()), "the save file on disk does not parse");
+        QVERIFY2(save_file_parses_or_is_absent(game.save_file_path()),
+                 "the save file on disk does not parse");
         AchievementManager::wait_for_saves();
         QFile file(game.save_file_path());
         if (file.exists()) {

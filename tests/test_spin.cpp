@@ -2,6 +2,7 @@
 // drawn is the one settled. The columns and their timers are the window's (test_spin_screen).
 #include "achievements/achievement_manager.h"
 #include "game/game.h"
+#include "tests/support/rules_checks.h"
 #include "tests/support/scripted_random_source.h"
 #include "tests/support/tracked_game.h"
 
@@ -19,23 +20,6 @@ namespace {
 
 const QStringList kWorkedExample = {"７７７", "７♥●", "７♥★", "♪♥★", "●♥★"};
 const QString kWorkedExampleWin = QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！");
-
-QStringList rows_of(const Grid &grid) {
-    QStringList rows;
-    for (const GridRow &row : grid) {
-        QString text;
-        for (Symbol cell : row) {
-            text += symbol_text(cell);
-        }
-        rows.append(text);
-    }
-    return rows;
-}
-
-void verify_script_used_up(const ScriptedRandomSource &script) {
-    QCOMPARE(script.remaining(), 0);
-    QVERIFY2(script.mismatches().isEmpty(), qPrintable(script.mismatches().join('\n')));
-}
 
 // A tracked game with what these tests read of its achievements.
 struct SpinGame : TrackedGame {

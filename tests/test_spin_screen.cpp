@@ -8,6 +8,7 @@
 #include "screens/title_screen.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/rules_checks.h"
 #include "tests/support/test_main.h"
 
 #include <QElapsedTimer>
@@ -67,18 +68,6 @@ double earned_zol(const Rillmint &window, const QString &symbol) {
     return stats.at("earned_zol_by_symbol").at(key).get<double>();
 }
 
-ActiveEffects effects_with(const QStringList &ids) {
-    ActiveEffects effects;
-    for (const QString &id : ids) {
-        if (id == effect_id::path_of_dawn) {
-            effects.insert_or_assign(id, true);
-        } else {
-            effects.insert_or_assign(id, DurationRecord{5});
-        }
-    }
-    return effects;
-}
-
 // The outcome of the next spin as the columns will reveal it: drawn by the game from the script, with as
 // many missed forcing passes as the held effects grant, and not yet shown.
 void draw_outcome(GameFixture &game, const QStringList &rows, int forcing_passes = 0) {
@@ -98,18 +87,6 @@ void verify_cell_styles(GameFixture &game, const std::set<std::pair<int, int>> &
             QCOMPARE(game.cell_style(row, column), expected);
         }
     }
-}
-
-std::set<std::pair<int, int>> all_cells_but(const std::set<std::pair<int, int>> &left_out) {
-    std::set<std::pair<int, int>> cells;
-    for (int row = 0; row < 5; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            if (left_out.count({row, column}) == 0) {
-                cells.insert({row, column});
-            }
-        }
-    }
-    return cells;
 }
 
 // Samples the game every millisecond from the press on and notes when each column's flag clears and
