@@ -183,24 +183,33 @@ private Q_SLOTS:
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         start_shown_game(game);
         QString pressed;
+        int polls = 0;
+        bool gave_up = false;
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&pressed, &poll] {
-            QWidget *box = QApplication::activeModalWidget();
-            if (box == nullptr) {
+        QObject::connect(&poll, &QTimer::timeout, [&pressed, &polls, &gave_up, &poll] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            // A player's key reaches the box once it holds the keyboard; before that it goes to the game's
+            // window, whose Spin keys take it.
+            if (box == nullptr || QApplication::activeWindow() != box) {
                 return;
             }
-            poll.stop();
-            auto *button = qobject_cast<QAbstractButton *>(box->focusWidget());
-            if (button == nullptr) {
-                box->close(); // the test fails below rather than waiting on the box for ever
+            auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+            if (++polls > 200 || (button != nullptr && !pressed.isEmpty())) {
+                poll.stop();
+                gave_up = true;
+                box->reject(); // the test fails below rather than waiting on the box for ever
                 return;
             }
-            pressed = button->text();
-            QTest::keyClick(button, Qt::Key_Space);
+            if (button != nullptr) {
+                pressed = button->text();
+                QTest::keyClick(button, Qt::Key_Space);
+            }
         });
         poll.start(10);
         press(Qt::Key_Escape);
+        poll.stop();
         // The default No was pressed: the game goes on, and the key did not reach Spin.
+        QVERIFY2(!gave_up, "the box stayed open after Space on its focused button");
         QCOMPARE(pressed, QStringLiteral("&No"));
         QCOMPARE(game.current_screen(), game->game_screen);
         QCOMPARE(game->game->state().deadline, 50);
