@@ -2,7 +2,8 @@
 # Installs the Debian packages that are missing, then configures and builds the game.
 #   tools/setup.sh [--for-tests]
 # With --for-tests it also installs what the test suite needs (a PulseAudio server with a null sink,
-# sox, Xvfb, lintian for the Debian package) and builds the sanitizer build as well.
+# sox, Xvfb, the accessibility bus and Orca, lintian for the Debian package) and builds the sanitizer
+# build as well.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +18,7 @@ packages=(
 )
 if [ "$for_tests" = 1 ]; then
     packages+=(pulseaudio pulseaudio-utils sox xvfb xauth imagemagick desktop-file-utils appstream
-        openbox wmctrl xdotool dbus at-spi2-core python3-pyatspi lintian
+        openbox wmctrl xdotool dbus at-spi2-core python3-pyatspi orca lintian
         pipewire wireplumber pipewire-pulse weston)
 fi
 

@@ -2,7 +2,8 @@
 accessibility client reads the game the whole time: the game must never crash for it. The staff roll and the
 game-over dialog are walked in the music journeys, which play whole games.
 
-With RILLMINT_JOURNEY_ORCA=1 Orca, Debian's screen reader, runs beside the walker."""
+Orca, Debian's screen reader, runs beside the walker where it is installed (the test command installs it);
+RILLMINT_JOURNEY_ORCA=0 leaves it out."""
 
 import os
 import shutil
@@ -58,7 +59,11 @@ def a_game(game, round_number):
 
 def run(trip):
     screen_reader = None
-    if os.environ.get("RILLMINT_JOURNEY_ORCA") == "1" and shutil.which("orca"):
+    if os.environ.get("RILLMINT_JOURNEY_ORCA") == "0":
+        journey.log("Orca left out (RILLMINT_JOURNEY_ORCA=0)")
+    elif not shutil.which("orca"):
+        journey.log("Orca is not installed: the walker alone reads the game")
+    else:
         screen_reader = subprocess.Popen(["orca", "--replace", "--disable", "speech", "--disable", "braille"],
                                          env=trip.desktop.env, stdout=subprocess.DEVNULL,
                                          stderr=subprocess.DEVNULL)
