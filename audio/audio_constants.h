@@ -13,6 +13,9 @@ inline constexpr int kSoundServerRetryMs = 250;
 // The longest that closing the game waits for the music's pipeline, and then for the sound effects'
 // thread, to let go of the sound server: a server that hangs must not keep the game from ending.
 inline constexpr int kSoundServerExitWaitMs = 500;
+// The longest that a change of track waits for the last track's pipeline to come down before it goes on with
+// a new pipeline: a sound server that does not answer the music's sink must not hold up a screen change.
+inline constexpr int kTrackChangeWaitMs = 250;
 } // namespace audio_durations
 
 namespace audio_levels {

@@ -1,5 +1,6 @@
 #include "audio/music_player.h"
 
+#include "audio/audio_constants.h"
 #include "audio/bounded_teardown.h"
 
 #include <QAudioOutput>
@@ -22,6 +23,10 @@ MusicPlayer::MusicPlayer(QObject *parent) : QObject(parent) {
     if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) {
         return; // No GStreamer: the music stays silent.
     }
+    make_pipeline();
+}
+
+void MusicPlayer::make_pipeline() {
     playbin_ = gst_element_factory_make("playbin", "music");
     if (playbin_ == nullptr) {
         return;
@@ -32,6 +37,7 @@ MusicPlayer::MusicPlayer(QObject *parent) : QObject(parent) {
     // change was heard late.
     // It names no device, so it follows the server's default output, and the server moves it to the new
     // default when its device is removed.
+    sink_ = nullptr;
     if (GstElement *sink = gst_element_factory_make("pulsesink", "music output")) {
         sink_ = sink;
         // The sink plays at the sound server's pace. Slaved to the system clock (the default), it corrected
@@ -48,19 +54,20 @@ MusicPlayer::MusicPlayer(QObject *parent) : QObject(parent) {
     GstClock *clock = gst_system_clock_obtain();
     gst_pipeline_use_clock(GST_PIPELINE(playbin_), clock);
     gst_object_unref(clock);
+    // Held until the pipeline is let go of: messages are told apart from an earlier pipeline's by it.
     GstBus *bus = gst_element_get_bus(playbin_);
+    bus_ = bus;
     // Messages are handed to the window's thread as they are posted; nothing waits for a GLib loop.
     gst_bus_set_sync_handler(
         bus,
-        [](GstBus *, GstMessage *message, gpointer player) {
-            on_bus_message(message, player);
+        [](GstBus *posted_on, GstMessage *message, gpointer player) {
+            on_bus_message(posted_on, message, player);
             // A sync handler that drops a message owns it. Each message holds its source element, so one
             // kept would keep a whole track's decoding elements alive.
             gst_message_unref(message);
             return GST_BUS_DROP;
         },
         this, nullptr);
-    gst_object_unref(bus);
 }
 
 MusicPlayer::~MusicPlayer() {
@@ -69,10 +76,7 @@ MusicPlayer::~MusicPlayer() {
     }
     // Ends the pipeline's threads before the handler that points here goes.
     gst_element_set_state(playbin_, GST_STATE_NULL);
-    GstBus *bus = gst_element_get_bus(playbin_);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(playbin_);
+    gst_object_unref(let_go_of_pipeline());
 }
 
 void MusicPlayer::setAudioOutput(QAudioOutput *output) {
@@ -106,6 +110,10 @@ void MusicPlayer::setSource(const QUrl &source) {
     source_ = source;
     waiting_for_server_ = false;
     resume_at_ms_ = -1;
+    if (playbin_ == nullptr) {
+        media_status_ = QMediaPlayer::InvalidMedia; // no new pipeline could be made: silent from now on
+        return;
+    }
     if (source_.isEmpty()) {
         media_status_ = QMediaPlayer::NoMedia;
         return;
@@ -178,22 +186,56 @@ void MusicPlayer::shut_down(int wait_ms) {
     }
     // Nothing here touches the pipeline's properties either: playbin asks its sink, and so the server, for
     // its volume and muting.
-    GstBus *bus = gst_element_get_bus(playbin_);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    // The end-of-round handler points here too, and a pipeline left to finish on its own may outlive the
-    // player.
-    g_signal_handlers_disconnect_by_data(playbin_, this);
+    GstElement *playbin = let_go_of_pipeline();
     ++run_;
     // Taking the pipeline down waits for the server; it is done aside, and left to finish on its own if
     // the server does not answer in time.
     run_with_bounded_wait(
-        [playbin = std::exchange(playbin_, nullptr)] {
+        [playbin] {
             gst_element_set_state(playbin, GST_STATE_NULL);
             gst_object_unref(playbin);
         },
         wait_ms);
     playback_state_ = QMediaPlayer::StoppedState;
+}
+
+GstElement *MusicPlayer::let_go_of_pipeline() {
+    gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
+    gst_object_unref(bus_);
+    bus_ = nullptr;
+    // The end-of-round handler points here too, and a pipeline left to finish on its own may outlive the
+    // player.
+    g_signal_handlers_disconnect_by_data(playbin_, this);
+    sink_ = nullptr;
+    return std::exchange(playbin_, nullptr);
+}
+
+void MusicPlayer::take_down_run() {
+    if (playbin_ == nullptr) {
+        return;
+    }
+    GstState state = GST_STATE_NULL;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(playbin_, &state, &pending, 0);
+    if (state == GST_STATE_NULL && pending == GST_STATE_VOID_PENDING) {
+        return; // nothing runs
+    }
+    // Tearing a run down waits for its threads, and so for the sound server when one of them waits on it:
+    // pulsesink asks the server about its output as a track loads, and waits for the answer without end (a
+    // PipeWire whose session manager is off the session bus never gives it). It is done aside; a pipeline
+    // that is not down in time is left to finish on its own and a fresh one plays on, so that no screen
+    // change waits on the server.
+    gst_object_ref(playbin_);
+    const bool down = run_with_bounded_wait(
+        [playbin = playbin_] {
+            gst_element_set_state(playbin, GST_STATE_NULL);
+            gst_object_unref(playbin);
+        },
+        audio_durations::kTrackChangeWaitMs);
+    if (!down) {
+        gst_object_unref(let_go_of_pipeline());
+        make_pipeline();
+    }
 }
 
 qint64 MusicPlayer::position() const {
@@ -207,7 +249,7 @@ qint64 MusicPlayer::position() const {
     return nanoseconds / GST_MSECOND;
 }
 
-void MusicPlayer::on_bus_message(GstMessage *message, void *data) {
+void MusicPlayer::on_bus_message(GstBus *bus, GstMessage *message, void *data) {
     auto *player = static_cast<MusicPlayer *>(data);
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR:
@@ -223,11 +265,11 @@ void MusicPlayer::on_bus_message(GstMessage *message, void *data) {
     }
     const int run = player->run_.load();
     std::shared_ptr<GstMessage> held(gst_message_ref(message), [](GstMessage *m) { gst_message_unref(m); });
-    // Dropped unheard if the player is gone by then.
+    // Dropped unheard if the player is gone by then, or has gone on with another pipeline.
     QMetaObject::invokeMethod(
         player,
-        [player, held, run] {
-            if (run == player->run_.load()) {
+        [player, held, run, bus] {
+            if (run == player->run_.load() && bus == player->bus_) {
                 player->handle_message(held.get());
             }
         },
@@ -292,8 +334,9 @@ void MusicPlayer::on_about_to_finish(GstElement *playbin, void *data) {
 
 bool MusicPlayer::from_sink(GstMessage *message) const {
     GstObject *source = GST_MESSAGE_SRC(message);
-    return sink_ != nullptr && source != nullptr &&
-           (source == GST_OBJECT(sink_) || gst_object_has_as_ancestor(source, GST_OBJECT(sink_)));
+    GstElement *sink = sink_.load();
+    return sink != nullptr && source != nullptr &&
+           (source == GST_OBJECT(sink) || gst_object_has_as_ancestor(source, GST_OBJECT(sink)));
 }
 
 void MusicPlayer::resume_after_sound_server() {
@@ -335,8 +378,8 @@ void MusicPlayer::wait_for_server(bool playing, qint64 at_ms) {
 }
 
 void MusicPlayer::halt() {
-    // Tearing the run down waits for its threads; only then is it safe to forget its messages.
-    gst_element_set_state(playbin_, GST_STATE_NULL);
+    // The run is down, or its pipeline let go of, before its messages are forgotten.
+    take_down_run();
     // Playbin's volume goes back to full whenever it is taken to NULL (GStreamer 1.22 with pulsesink), so
     // the next track would play at full volume whatever the output says. Shown by test_audio's
     // the_music_keeps_the_sliders_level_through_every_track_change; can go when playbin keeps it.

@@ -7,6 +7,7 @@
 #include <atomic>
 
 class QAudioOutput;
+typedef struct _GstBus GstBus;
 typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
 
@@ -21,9 +22,13 @@ namespace rillmint {
 // Threads. The player lives on the window's thread, and every public call (its construction and destruction
 // too) comes from there. GStreamer calls in from threads of its own, and only this crosses:
 // - the bus's sync handler (on_bus_message) runs on whichever thread posts a message: a streaming thread, or
-//   the window's own during a state change. It sets the atomic sink_failed_ and hands errors, end of stream
-//   and ASYNC_DONE to the window's thread as queued calls tagged with the atomic run_; a call from an earlier
-//   run, or to a player that is gone, is dropped. It reads sink_, which only the constructor sets.
+//   the one that changes the pipeline's state. It sets the atomic sink_failed_ and hands errors, end of
+//   stream and ASYNC_DONE to the window's thread as queued calls tagged with the atomic run_ and the bus
+//   they came on; a call from an earlier run or an earlier pipeline, or to a player that is gone, is
+//   dropped. It reads the atomic sink_.
+// - a run is taken down (halt) on a thread of its own while the window's thread waits for it, at most
+//   audio_durations::kTrackChangeWaitMs: a pipeline not down by then is let go of (its handlers taken off)
+//   and left to that thread, and a new one is made.
 // - about-to-finish (on_about_to_finish) runs on a streaming thread and touches only the atomic loop counts
 //   and the playbin's current file.
 // Every other member is the window thread's alone. Teardown: shut_down takes the sync handler off (no
@@ -70,8 +75,14 @@ public:
     GstElement *pipeline() const { return playbin_; }
 
 private:
-    // On the thread that posts `message`: hands what the player needs to the window's thread.
-    static void on_bus_message(GstMessage *message, void *player);
+    // Makes the playbin with its sink and handlers; playbin_ stays null if it cannot be made.
+    void make_pipeline();
+    // Takes the handlers off the pipeline and hands it over, with the player's reference.
+    GstElement *let_go_of_pipeline();
+    // Takes the pipeline to NULL, or replaces it with a new one where that waits too long on the server.
+    void take_down_run();
+    // On the thread that posts `message` on `bus`: hands what the player needs to the window's thread.
+    static void on_bus_message(GstBus *bus, GstMessage *message, void *player);
     static void on_about_to_finish(GstElement *playbin, void *player);
     void handle_message(GstMessage *message);
     void apply_volume();
@@ -91,7 +102,8 @@ private:
     bool from_sink(GstMessage *message) const;
 
     GstElement *playbin_ = nullptr;
-    GstElement *sink_ = nullptr;
+    GstBus *bus_ = nullptr;
+    std::atomic<GstElement *> sink_{nullptr};
     QAudioOutput *output_ = nullptr;
     QUrl source_;
     // Read by the streaming thread at the end of each round.

@@ -30,7 +30,9 @@ def _wait_for(check, timeout, what):
 
 class Desktop:
     SINK = "journey"
-    SOUND_SERVERS = ("pulseaudio", "pipewire")
+    # "pipewire-off-bus": PipeWire whose session manager and PulseAudio server cannot reach the session bus;
+    # its PulseAudio server then leaves some questions about the default output unanswered for good.
+    SOUND_SERVERS = ("pulseaudio", "pipewire", "pipewire-off-bus")
     DISPLAYS = ("x11", "wayland")
 
     def __init__(self, size="1920x1080", sound="pulseaudio", display="x11", scale=1):
@@ -78,7 +80,7 @@ class Desktop:
         self.close()
 
     def _spawn(self, args, **kwargs):
-        process = subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL,
+        process = subprocess.Popen(args, env=kwargs.pop("env", self.env), stdin=subprocess.DEVNULL,
                                    stdout=kwargs.pop("stdout", subprocess.DEVNULL),
                                    stderr=kwargs.pop("stderr", subprocess.DEVNULL),
                                    start_new_session=True, **kwargs)
@@ -147,7 +149,7 @@ class Desktop:
         self.bus_pid = int(output[1])
 
     def _start_sound(self):
-        if self.sound == "pipewire":
+        if self.sound.startswith("pipewire"):
             self._start_pipewire()
             return
         subprocess.run(["pulseaudio", "--daemonize=yes", "--exit-idle-time=-1", "-n",
@@ -163,22 +165,32 @@ class Desktop:
 
     def _start_pipewire(self):
         """PipeWire, its session manager and its PulseAudio server, as Debian 12's GNOME desktop runs them."""
+        env = dict(self.env)
+        if self.sound == "pipewire-off-bus":
+            env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.runtime, "no-bus")
         for program in ("pipewire", "wireplumber", "pipewire-pulse"):
             log = open(os.path.join(self.runtime, f"{program}.log"), "wb")
-            self.sound_processes.append(self._spawn([program], stdout=log, stderr=subprocess.STDOUT))
+            self.sound_processes.append(self._spawn([program], stdout=log, stderr=subprocess.STDOUT, env=env))
             if program == "pipewire":
                 _wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), 20, "PipeWire")
         _wait_for(lambda: self.run(["pactl", "info"], check=False).returncode == 0, 20, "the sound server")
         self.run(["pactl", "load-module", "module-null-sink", f"sink_name={self.SINK}", "rate=44100"])
-        _wait_for(lambda: self.run(["pactl", "set-default-sink", self.SINK], check=False).returncode == 0, 20,
-                  "the null sink")
+        if self.sound == "pipewire-off-bus":
+            # Off the bus the session manager takes no default output: the null sink is there, not the default.
+            _wait_for(lambda: self.SINK in self.run(["pactl", "list", "short", "sinks"]).stdout, 20,
+                      "the null sink")
+        else:
+            _wait_for(lambda: self.run(["pactl", "set-default-sink", self.SINK], check=False).returncode == 0,
+                      20, "the null sink")
         # A PipeWire monitor that is not running hands over its first samples a second or so late: one
-        # recording runs for as long as the desktop, and record() takes its part of it.
-        self.continuous = self.recorder()
+        # recording runs for as long as the desktop, and record() takes its part of it. (Off the bus nothing
+        # plays on the null sink: there is nothing to record.)
+        if self.sound == "pipewire":
+            self.continuous = self.recorder()
 
     def stop_sound(self):
         """Ends the sound server, as a crash or a restart by the desktop does, and waits until it is gone."""
-        if self.sound == "pipewire":
+        if self.sound != "pulseaudio":
             raise NotImplementedError("the journeys restart PulseAudio only")
         subprocess.run(["pulseaudio", "--kill"], env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=False)

@@ -9,6 +9,8 @@
     loop     the title and game tracks loop without a gap or a jump at the loop point (the tracks are a
              steady tone here, so anything but a steady tone in the recording was added by the game)
     load     with both cores busy, 20 effects are each heard whole: as long as their file, no dropout
+    unanswered  (with --sound pipewire-off-bus) the sound server leaves the music's sink waiting for good:
+             every screen change still comes within 2 s, the spins run, and the window closes with status 0
 
     journey_sound_follows.py --game build/rillmint --source . CASE"""
 
@@ -454,7 +456,37 @@ def load(trip):
         raise JourneyFailure("effects broken up under load: " + "; ".join(faults))
 
 
-CASES = {"restart": restart, "device": device, "loop": loop, "load": load}
+# -- unanswered ------------------------------------------------------------------------------------------------
+SCREEN_CHANGE_WITHIN_S = 2.0
+
+
+def timed_screen_change(game, change, screen, what):
+    started = time.monotonic()
+    change()
+    game.wait_for_screen(screen, timeout=30)
+    took = time.monotonic() - started
+    journey.log(f"{what}: {took:.2f} s")
+    if took > SCREEN_CHANGE_WITHIN_S:
+        raise JourneyFailure(f"{what} took {took:.2f} s, the window waiting on the sound server")
+
+
+def unanswered(trip):
+    if trip.desktop.sound != "pipewire-off-bus":
+        raise JourneyFailure("this case runs with --sound pipewire-off-bus")
+    game = trip.start_game()
+    for round_number in range(3):
+        timed_screen_change(game, lambda: game.press("ゲーム開始"), "game", f"round {round_number + 1}: a game begun")
+        press_spin(game)
+        wait_for_spin_end(game)
+        timed_screen_change(game, lambda: go_to_title(game), "title", f"round {round_number + 1}: back to the title")
+    game.close_window()
+    status = game.wait_for_exit(5)
+    if status != 0:
+        raise JourneyFailure(f"closing the window ended the game with status {status}")
+    journey.log("the window closed, status 0")
+
+
+CASES = {"restart": restart, "device": device, "loop": loop, "load": load, "unanswered": unanswered}
 
 
 def run(trip):
