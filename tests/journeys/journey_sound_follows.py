@@ -9,6 +9,8 @@
     loop     the title and game tracks loop without a gap or a jump at the loop point (the tracks are a
              steady tone here, so anything but a steady tone in the recording was added by the game)
     load     with both cores busy, 20 effects are each heard whole: as long as their file, no dropout
+    hung     the sound server stops answering mid-game (SIGSTOP): the title and a new game still come within
+             2 s each; once it answers again (SIGCONT) the music is heard within 2 s, and after a screen change
     unanswered  (with --sound pipewire-off-bus) the sound server leaves the music's sink waiting for good:
              every screen change still comes within 2 s, the spins run, and the window closes with status 0
 
@@ -16,6 +18,7 @@
 
 import math
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -470,6 +473,35 @@ def timed_screen_change(game, change, screen, what):
         raise JourneyFailure(f"{what} took {took:.2f} s, the window waiting on the sound server")
 
 
+def music_heard_again(desktop, game, what):
+    recovered, steady = music_back(desktop, game)
+    journey.log(f"{what}: the music played " + (f"{recovered:.2f} s after" if recovered is not None else "never")
+                + f"; RMS in the second after {steady:.4f}")
+    if recovered is None or recovered > RECOVERY_WITHIN_S or steady < 0.005:
+        raise JourneyFailure(f"{what}: the music was not heard within {RECOVERY_WITHIN_S:.0f} s")
+
+
+def hung(trip):
+    desktop = trip.desktop
+    game = trip.start_game()
+    timed_screen_change(game, lambda: game.press("ゲーム開始"), "game", "a game begun")
+    server = desktop.sound_server_pid()
+    os.kill(server, signal.SIGSTOP)
+    journey.log("the sound server stopped answering")
+    try:
+        timed_screen_change(game, lambda: go_to_title(game), "title", "back to the title, the server hung")
+        timed_screen_change(game, lambda: game.press("ゲーム開始"), "game", "a game begun, the server hung")
+    finally:
+        os.kill(server, signal.SIGCONT)
+    music_heard_again(desktop, game, "the server answering again")
+    timed_screen_change(game, lambda: go_to_title(game), "title", "back to the title")
+    music_heard_again(desktop, game, "the title after that")
+    game.close_window()
+    status = game.wait_for_exit(5)
+    if status != 0:
+        raise JourneyFailure(f"closing the window ended the game with status {status}")
+
+
 def unanswered(trip):
     if trip.desktop.sound != "pipewire-off-bus":
         raise JourneyFailure("this case runs with --sound pipewire-off-bus")
@@ -486,7 +518,8 @@ def unanswered(trip):
     journey.log("the window closed, status 0")
 
 
-CASES = {"restart": restart, "device": device, "loop": loop, "load": load, "unanswered": unanswered}
+CASES = {"restart": restart, "device": device, "loop": loop, "load": load, "hung": hung,
+         "unanswered": unanswered}
 
 
 def run(trip):
