@@ -7,7 +7,7 @@
 #include "achievements/game_tracking.h"
 #include "app/window_placement.h"
 #include "audio/audio_constants.h"
-#include "audio/decoder_preference.h"
+#include "audio/gstreamer_plugins.h"
 #include "audio/game_audio.h"
 #include "audio/music_player.h"
 #include "audio/sound_files.h"

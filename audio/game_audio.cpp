@@ -1,6 +1,7 @@
 #include "audio/game_audio.h"
 
 #include "audio/audio_constants.h"
+#include "audio/gstreamer_plugins.h"
 #include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
@@ -20,6 +21,8 @@ QUrl sound_url(const QString &file_name) {
 } // namespace
 
 GameAudio::GameAudio(QObject *parent) : QObject(parent) {
+    // Before Qt's media backend starts, with the first QAudioOutput.
+    leave_device_providers_out();
     bgm_player = new MusicPlayer(this);
     bgm_audio_output = new QAudioOutput(this);
     bgm_player->setAudioOutput(bgm_audio_output);

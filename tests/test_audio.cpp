@@ -691,6 +691,38 @@ private Q_SLOTS:
         QVERIFY(music->position() > 0);
     }
 
+    // A device that comes and goes on the sound server (headphones plugged in and out; here a null sink,
+    // as every recorder loads one) is one that the sound libraries must not let go of twice: GLib says so
+    // with a critical, and the object was used after it was freed.
+    void outputs_coming_and_going_leave_the_sound_libraries_without_a_critical() {
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game;
+        QVERIFY(game.effects_ready());
+        static std::atomic<int> criticals{0};
+        criticals = 0;
+        const auto count = [](const gchar *, GLogLevelFlags, const gchar *, gpointer) { ++criticals; };
+        const guint gobject = g_log_set_handler("GLib-GObject", G_LOG_LEVEL_CRITICAL, count, nullptr);
+        const guint gstreamer = g_log_set_handler("GStreamer", G_LOG_LEVEL_CRITICAL, count, nullptr);
+        const auto handlers = qScopeGuard([gobject, gstreamer] {
+            g_log_remove_handler("GLib-GObject", gobject);
+            g_log_remove_handler("GStreamer", gstreamer);
+        });
+        for (int round = 0; round < 3; ++round) {
+            {
+                SoundRecorder recorder; // an output added, then removed
+                QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+                QTest::qWait(300);
+            }
+            QTest::qWait(300);
+        }
+        QCOMPARE(criticals.load(), 0);
+        // And the game plays on: the spin's sound is heard.
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        game->play_se(QStringLiteral("spin"));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
+    }
+
     // Every message of the music's pipeline holds the element that sent it: messages kept would keep each
     // track's decoding elements, and the memory they hold, for the rest of the game.
     void a_track_change_lets_go_of_the_last_tracks_elements() {
