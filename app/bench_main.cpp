@@ -8,6 +8,7 @@
 //                         runs 50 real spins with a 5 ms probe timer; prints CPU per spin, every event
 //                         handling over 4 ms and the stalls; with "large", in a 1920 × 1050 window
 #include "app/process_end.h"
+#include "app/process_start.h"
 #include "app/rillmint.h"
 #include "app/termination_handler.h"
 #include "bench/probe.h"
@@ -295,6 +296,7 @@ int run(int argc, char *argv[]) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    rillmint::begin_process(); // as the game does
     const int status = run(argc, argv);
     out.flush(); // end_process skips the stream's destructor
     rillmint::end_process(status);

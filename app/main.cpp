@@ -1,5 +1,6 @@
 #include "app/blocked_close_filter.h"
 #include "app/process_end.h"
+#include "app/process_start.h"
 #include "app/rillmint.h"
 #include "app/termination_handler.h"
 #include "app/window_placement.h"
@@ -8,6 +9,7 @@
 #include <QScreen>
 
 int main(int argc, char *argv[]) {
+    rillmint::begin_process();
     rillmint::TerminationHandler::catch_signals();
     int status = 0;
     {
