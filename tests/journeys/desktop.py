@@ -254,7 +254,8 @@ class Desktop:
         if self.continuous is not None:
             self.continuous.stop()
             self.continuous = None
-        if "DISPLAY" in self.env and self.sound == "pulseaudio":
+        # PulseAudio runs as a daemon of its own, outside the processes below (on Wayland desktops too).
+        if self.sound == "pulseaudio":
             try:
                 os.kill(self.sound_server_pid(), signal.SIGCONT)
             except (OSError, ValueError):
