@@ -17,6 +17,17 @@ namespace {
 // playbin's flags: audio only, volume applied in the pipeline (no video or subtitle branches are built).
 constexpr int kPlaybinAudio = 1 << 1;
 constexpr int kPlaybinSoftVolume = 1 << 4;
+
+// Takes `playbin` to NULL, waiting at most `wait_ms` on the window's thread, and then drops the reference
+// handed in; a pipeline not down in time finishes on its own. Tells whether it came down in time.
+bool take_down_aside(GstElement *playbin, int wait_ms) {
+    return run_with_bounded_wait(
+        [playbin] {
+            gst_element_set_state(playbin, GST_STATE_NULL);
+            gst_object_unref(playbin);
+        },
+        wait_ms);
+}
 } // namespace
 
 MusicPlayer::MusicPlayer(QObject *parent) : QObject(parent) {
@@ -190,12 +201,7 @@ void MusicPlayer::shut_down(int wait_ms) {
     ++run_;
     // Taking the pipeline down waits for the server; it is done aside, and left to finish on its own if
     // the server does not answer in time.
-    run_with_bounded_wait(
-        [playbin] {
-            gst_element_set_state(playbin, GST_STATE_NULL);
-            gst_object_unref(playbin);
-        },
-        wait_ms);
+    take_down_aside(playbin, wait_ms);
     playback_state_ = QMediaPlayer::StoppedState;
 }
 
@@ -225,14 +231,7 @@ void MusicPlayer::take_down_run() {
     // PipeWire whose session manager is off the session bus never gives it). It is done aside; a pipeline
     // that is not down in time is left to finish on its own and a fresh one plays on, so that no screen
     // change waits on the server.
-    gst_object_ref(playbin_);
-    const bool down = run_with_bounded_wait(
-        [playbin = playbin_] {
-            gst_element_set_state(playbin, GST_STATE_NULL);
-            gst_object_unref(playbin);
-        },
-        audio_durations::kTrackChangeWaitMs);
-    if (!down) {
+    if (!take_down_aside(GST_ELEMENT(gst_object_ref(playbin_)), audio_durations::kTrackChangeWaitMs)) {
         gst_object_unref(let_go_of_pipeline());
         make_pipeline();
     }
