@@ -121,6 +121,13 @@ class Game:
             raise JourneyFailure("no main window to close")
         self.desktop.run(["wmctrl", "-i", "-c", hex(int(window))])
 
+    def close_window_and_expect_success(self, timeout, what):
+        """Closes the main window and fails unless the game then ends with status 0 within `timeout` s."""
+        self.close_window()
+        status = self.wait_for_exit(timeout)
+        if status != 0:
+            raise JourneyFailure(f"{what} ended with status {status} once its window was closed")
+
     def wait_for_exit(self, timeout):
         try:
             return self.process.wait(timeout=timeout)

@@ -64,10 +64,7 @@ def first_run(trip):
     # The three tracks are mastered to one loudness.
     check_near(loudness(trip, game, "a new game at BGM 30"), at_half * 30 / 50, "a new game at BGM 30")
     check_server_levels(trip, game, 0.3, 0.0, "a new game")
-    game.close_window()
-    status = game.wait_for_exit(10)
-    if status != 0:
-        raise JourneyFailure(f"the first run ended with status {status}")
+    game.close_window_and_expect_success(10, "the first run")
     return at_half
 
 
@@ -97,10 +94,7 @@ def second_run(trip, at_half):
     if spin_sound.peak() < 0.05:
         raise JourneyFailure(f"the spin's sound is not heard (peak {spin_sound.peak():.4f}) with the SE slider "
                              "at 100")
-    game.close_window()
-    status = game.wait_for_exit(10)
-    if status != 0:
-        raise JourneyFailure(f"the second run ended with status {status}")
+    game.close_window_and_expect_success(10, "the second run")
 
 
 def run(trip):

@@ -77,10 +77,7 @@ def run(trip):
                         "questions, a game with its questions")
         if screen_reader is not None and screen_reader.poll() is not None:
             journey.log("Orca ended on its own during the journey")
-        game.close_window()
-        status = game.wait_for_exit(5)
-        if status != 0:
-            raise journey.JourneyFailure(f"the game ended with status {status} after its window was closed")
+        game.close_window_and_expect_success(5, "the game")
     finally:
         if screen_reader is not None and screen_reader.poll() is None:
             screen_reader.terminate()

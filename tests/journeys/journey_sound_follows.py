@@ -496,10 +496,7 @@ def hung(trip):
     music_heard_again(desktop, game, "the server answering again")
     timed_screen_change(game, lambda: go_to_title(game), "title", "back to the title")
     music_heard_again(desktop, game, "the title after that")
-    game.close_window()
-    status = game.wait_for_exit(5)
-    if status != 0:
-        raise JourneyFailure(f"closing the window ended the game with status {status}")
+    game.close_window_and_expect_success(5, "the game")
 
 
 def unanswered(trip):
@@ -511,10 +508,7 @@ def unanswered(trip):
         press_spin(game)
         wait_for_spin_end(game)
         timed_screen_change(game, lambda: go_to_title(game), "title", f"round {round_number + 1}: back to the title")
-    game.close_window()
-    status = game.wait_for_exit(5)
-    if status != 0:
-        raise JourneyFailure(f"closing the window ended the game with status {status}")
+    game.close_window_and_expect_success(5, "the game")
     journey.log("the window closed, status 0")
 
 
