@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
 # Sets up and builds everything, then runs the whole test suite twice: the normal build and the
 # AddressSanitizer + UndefinedBehaviorSanitizer build. Any failure or sanitizer finding fails the run.
+#   tools/test.sh [--no-sanitizer]
+# --no-sanitizer runs the normal build's tests and the journeys alone (CI's Debian 13 leg).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/setup.sh" --for-tests
+setup_options=(--for-tests)
+sanitizer=1
+for argument in "$@"; do
+    case "$argument" in
+        --no-sanitizer) sanitizer=0; setup_options+=(--no-sanitizer) ;;
+        *) echo "usage: tools/test.sh [--no-sanitizer]" >&2; exit 2 ;;
+    esac
+done
+"$root/tools/setup.sh" "${setup_options[@]}"
 
 # The tests play sound through a real PulseAudio server; start one with a null sink when none runs
 # (a machine without a sound card, such as CI).
@@ -27,6 +37,8 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -LE journey || sta
 # time, so that their games do not take the processor from the tests that time sounds, nor from each other.
 echo "== journeys =="
 ctest --test-dir "$root/build" --output-on-failure -L journey || status=1
+
+[ "$sanitizer" = 1 ] || exit "$status"
 
 echo "== sanitizer build =="
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:exitcode=23"
