@@ -33,10 +33,11 @@ status=0
 echo "== normal build =="
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -LE journey || status=1
 
-# The journeys play the built game on private desktops of their own; they run after the rest and one at a
-# time, so that their games do not take the processor from the tests that time sounds, nor from each other.
+# The journeys play the built game on private desktops of their own; they run after the rest, so that their
+# games do not take the processor from the tests that time sounds. Most run alone; those that only wait on
+# the game run side by side (tests/CMakeLists.txt).
 echo "== journeys =="
-ctest --test-dir "$root/build" --output-on-failure -L journey || status=1
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -L journey || status=1
 
 [ "$sanitizer" = 1 ] || exit "$status"
 
