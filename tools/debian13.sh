@@ -81,9 +81,32 @@ unmount_all() {
     fi
 }
 
+if [ -n "$(mounts_in_chroot)" ]; then
+    say "unmounting what an earlier run left mounted in $chroot_dir"
+    unmount_all || die "could not unmount what is mounted in $chroot_dir"
+fi
+
+# A long command (debootstrap, a command in the chroot) runs in a process group of its own, in the
+# background, and is waited for: a signal to this script is then handled at once, and the group is ended.
+child=
+run_child() {
+    set -m
+    "$@" &
+    child=$!
+    set +m
+    local status=0
+    wait "$child" || status=$?
+    child=
+    return "$status"
+}
+
 cleanup() {
     local status=$?
     trap - EXIT INT TERM HUP
+    if [ -n "$child" ]; then
+        kill -TERM -- "-$child" 2>/dev/null || true
+        wait "$child" 2>/dev/null || true
+    fi
     unmount_all || status=1
     exit "$status"
 }
@@ -108,13 +131,10 @@ mount_chroot() {
 }
 
 in_chroot() {
-    # In the background and waited for, so that a signal to this script is handled at once (the chroot's
-    # processes are then ended by the trap) rather than once the command has finished.
-    in_chroot_now "$@" &
-    wait $!
+    run_child chroot_env "$@"
 }
 
-in_chroot_now() {
+chroot_env() {
     chroot "$chroot_dir" /usr/bin/env -i HOME=/root LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM="${TERM:-dumb}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
         CI="${CI:-}" "$@"
@@ -141,14 +161,14 @@ make_chroot() {
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
     fi
     say "debootstrap --variant=minbase $suite from $mirror into $chroot_dir"
-    debootstrap --variant=minbase "$suite" "$chroot_dir" "$mirror" >"$chroot_dir.debootstrap.log" 2>&1 ||
+    run_child debootstrap --variant=minbase "$suite" "$chroot_dir" "$mirror" >"$chroot_dir.debootstrap.log" 2>&1 ||
         { tail -n 30 "$chroot_dir.debootstrap.log" >&2; die "debootstrap failed (log: $chroot_dir.debootstrap.log)"; }
     # apt inside needs the machine's name servers. Manual pages are not indexed after each package, and
     # dpkg does not wait for each file to reach the disk: a chroot that is cut short is made again anyway.
     cp -L /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
     echo "force-unsafe-io" >"$chroot_dir/etc/dpkg/dpkg.cfg.d/rillmint-unsafe-io"
     echo 'APT::Install-Recommends "false";' >"$chroot_dir/etc/apt/apt.conf.d/90rillmint-no-recommends"
-    echo "man-db man-db/auto-update boolean false" | in_chroot_now debconf-set-selections
+    echo "man-db man-db/auto-update boolean false" | chroot_env debconf-set-selections
     touch "$chroot_dir/$marker"
 }
 
