@@ -28,6 +28,8 @@ if ! pactl info >/dev/null 2>&1; then
 fi
 pactl info >/dev/null 2>&1 || { echo "no PulseAudio server could be started" >&2; exit 1; }
 
+# One test per core: test_audio, the longest (its sound plays in real time), starts first and the others
+# run beside it, so more jobs than cores would not end the run sooner.
 jobs=$(nproc)
 status=0
 echo "== normal build =="
