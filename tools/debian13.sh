@@ -33,7 +33,8 @@ say() { echo "debian13: $*" >&2; }
 die() { say "$*"; exit 1; }
 
 mkdir -p "$(dirname "$chroot_dir")"
-chroot_dir=$(cd "$(dirname "$chroot_dir")" && pwd)/$(basename "$chroot_dir")
+# The real path, as /proc and findmnt name it.
+chroot_dir=$(cd "$(dirname "$chroot_dir")" && pwd -P)/$(basename "$chroot_dir")
 [ "$chroot_dir" != / ] || die "the chroot cannot be /"
 
 # One run at a time uses a chroot; whatever is mounted in it when the lock is taken was left by a run that
