@@ -24,7 +24,7 @@ public:
         case QAccessible::Name:
             return tile()->accessible_name();
         case QAccessible::Description:
-            return tile()->item_data.desc;
+            return tile()->accessible_description();
         default:
             return QAccessibleWidget::text(kind);
         }
