@@ -63,8 +63,8 @@ protected:
 // as the last column of a spin stops: Spin is greyed out, the outcome drawn.
 void prepare_evaluation(GameFixture &fixture, double money, int deadline, const QStringList &grid) {
     fixture->start_game();
-    fixture->rules().state().money = money;
-    fixture->rules().state().deadline = deadline;
+    fixture->state().money = money;
+    fixture->state().deadline = deadline;
     fixture->spin_button()->setEnabled(false);
     fixture.script().then_grid(grid);
     fixture->rules().generate_results();
@@ -95,7 +95,7 @@ class GameFlowScreenTest : public QObject {
 private Q_SLOTS:
     void the_status_line_shows_the_game_or_the_endless_score() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        GameState &state = fixture->rules().state();
+        GameState &state = fixture->state();
         fixture->start_game();
         QCOMPARE(fixture.status_text(), kFreshStatus);
 
@@ -117,7 +117,7 @@ private Q_SLOTS:
 
     void a_new_game_starts_fresh_and_draws_the_grid_it_shows() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::Fail);
-        GameState &state = fixture->rules().state();
+        GameState &state = fixture->state();
         state.money = -40;
         state.tickets = 7;
         state.quota = 0;
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = fixture.window();
-        const GameState &state = fixture->rules().state();
+        const GameState &state = fixture->state();
         // The quota is reached on the last permitted spin: the quota test comes before the deadline test.
         prepare_evaluation(fixture, 4979, 0, kSevenRow);
         fixture->purchase_button()->setEnabled(true);
@@ -233,8 +233,8 @@ private Q_SLOTS:
     void entering_endless_mode_keeps_what_exceeds_the_quota_as_the_score() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         prepare_evaluation(fixture, 5209, 30, kSevenRow);
-        fixture->rules().state().tickets = 4;
-        fixture->rules().state().active_effects.insert_or_assign(effect_id::glittering_morning_sun,
+        fixture->state().tickets = 4;
+        fixture->state().active_effects.insert_or_assign(effect_id::glittering_morning_sun,
                                                                  DurationRecord{6});
         DialogAnswerer answers;
         answers.click(QStringLiteral("まだ続ける"));
@@ -242,7 +242,7 @@ private Q_SLOTS:
         fixture->check_win(); // the sun doubles the row to 42: 5209 + 42 - 5000
 
         QCOMPARE(answers.pending(), 0);
-        QCOMPARE(fixture->rules().state().money, 251.0);
+        QCOMPARE(fixture->state().money, 251.0);
         QCOMPARE(fixture.status_text(),
                  QStringLiteral("<b><font color='#f1c40f'>エンドレスモード</font></b><br>"
                                 "<b>スコア:</b> 251 ZOL | <b>引換券:</b> 5枚"));
@@ -251,20 +251,20 @@ private Q_SLOTS:
     void enter_endless_mode_takes_the_quota_off_once() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         fixture->start_game();
-        fixture->rules().state().money = 5230;
+        fixture->state().money = 5230;
         fixture->enter_endless_mode();
         QVERIFY(fixture.status_text().contains(QStringLiteral("<b>スコア:</b> 230 ZOL")));
         // A second entry, as from a quota dialog opened over another, finds a quota of 0.
         fixture->enter_endless_mode();
-        QCOMPARE(fixture->rules().state().money, 230.0);
+        QCOMPARE(fixture->state().money, 230.0);
         QVERIFY(fixture.status_text().contains(QStringLiteral("<b>スコア:</b> 230 ZOL")));
     }
 
     void endless_mode_applies_neither_the_quota_nor_the_deadline() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         prepare_evaluation(fixture, 7000, -4, kLosing);
-        fixture->rules().state().is_endless_mode = true;
-        fixture->rules().state().quota = 0;
+        fixture->state().is_endless_mode = true;
+        fixture->state().quota = 0;
         DialogAnswerer answers;
         fixture->check_win();
         fixture.script().then_grid(kSevenRow);
@@ -272,7 +272,7 @@ private Q_SLOTS:
         fixture->check_win();
         QVERIFY(answers.seen().empty());
         QVERIFY(answers.unexpected().empty());
-        QCOMPARE(fixture->rules().state().money, 7021.0);
+        QCOMPARE(fixture->state().money, 7021.0);
         QVERIFY(fixture->spin_button()->isEnabled());
     }
 
@@ -298,9 +298,9 @@ private Q_SLOTS:
         QFETCH(int, answer);
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = fixture.window();
-        const GameState &state = fixture->rules().state();
+        const GameState &state = fixture->state();
         prepare_evaluation(fixture, 4999, 0, kLosing);
-        fixture->rules().state().tickets = 9;
+        fixture->state().tickets = 9;
         fixture->purchase_button()->setEnabled(true);
         QSignalSpy spy(fixture->achievement_manager(), &AchievementManager::achievementUnlocked);
         BoxRecorder recorder;
@@ -353,11 +353,11 @@ private Q_SLOTS:
 
     void an_endless_game_that_runs_dry_also_counts_as_a_failure() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        const GameState &state = fixture->rules().state();
+        const GameState &state = fixture->state();
         fixture->start_game();
-        fixture->rules().state().is_endless_mode = true;
-        fixture->rules().state().quota = 0;
-        fixture->rules().state().money = 4;
+        fixture->state().is_endless_mode = true;
+        fixture->state().quota = 0;
+        fixture->state().money = 4;
         fixture->credits_button()->show();
         QSignalSpy spy(fixture->achievement_manager(), &AchievementManager::achievementUnlocked);
         DialogAnswerer answers;
@@ -377,7 +377,7 @@ private Q_SLOTS:
     void the_back_to_title_button_asks_before_leaving() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         fixture->start_game();
-        fixture->rules().state().money = 77;
+        fixture->state().money = 77;
         DialogAnswerer answers;
         answers.click(QMessageBox::No).click(QMessageBox::Yes);
         fixture->back_to_title_button()->click();
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QCOMPARE(answers.seen().size(), std::size_t(2));
         QCOMPARE(answers.seen()[1].title, QStringLiteral("確認"));
         QCOMPARE(fixture.current_screen(), static_cast<QWidget *>(fixture->title_screen()));
-        QCOMPARE(fixture->rules().state().money, 77.0);
+        QCOMPARE(fixture->state().money, 77.0);
     }
 };
 

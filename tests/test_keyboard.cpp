@@ -100,7 +100,7 @@ private Q_SLOTS:
         DialogAnswerer answers;
 
         press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        QCOMPARE(game->rules().state().deadline, 49);
+        QCOMPARE(game->state().deadline, 49);
         QVERIFY(spinning(game));
         QVERIFY(!game->spin_button()->isEnabled());
         // Not on タイトルへ戻る, where the next key would ask to leave.
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QTRY_VERIFY(game->spin_button()->isEnabled());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->spin_button()));
         press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        QCOMPARE(game->rules().state().deadline, 48);
+        QCOMPARE(game->state().deadline, 48);
         QVERIFY(answers.unexpected().empty());
     }
 
@@ -127,11 +127,11 @@ private Q_SLOTS:
         press(key);
         press(key);
         press(key);
-        QCOMPARE(game->rules().state().deadline, 49);
+        QCOMPARE(game->state().deadline, 49);
         QVERIFY(answers.seen().empty());
         QVERIFY(answers.unexpected().empty());
         QTRY_VERIFY(game->spin_button()->isEnabled());
-        QCOMPARE(game->rules().state().deadline, 49);
+        QCOMPARE(game->state().deadline, 49);
     }
 
     void a_held_space_spins_only_once() {
@@ -149,7 +149,7 @@ private Q_SLOTS:
                 QApplication::sendEvent(target, &repeated);
             }
         }
-        QCOMPARE(game->rules().state().deadline, 49);
+        QCOMPARE(game->state().deadline, 49);
         QVERIFY(!spinning(game));
     }
 
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QVERIFY2(!gave_up, "the box stayed open after Space on its focused button");
         QCOMPARE(pressed, QStringLiteral("&No"));
         QCOMPARE(game.current_screen(), game->game_screen());
-        QCOMPARE(game->rules().state().deadline, 50);
+        QCOMPARE(game->state().deadline, 50);
         QVERIFY(!spinning(game));
         QCOMPARE(game.window().focusWidget(), static_cast<QWidget *>(game->spin_button()));
     }
@@ -270,12 +270,12 @@ private Q_SLOTS:
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         start_shown_game(game);
         DialogAnswerer answers;
-        const bool reaches_quota = money >= game->rules().state().quota;
+        const bool reaches_quota = money >= game->state().quota;
         if (reaches_quota) {
             answers.click(QStringLiteral("まだ続ける"));
         }
-        game->rules().state().money = money;
-        game->rules().state().tickets = tickets;
+        game->state().money = money;
+        game->state().tickets = tickets;
         if (while_spinning) {
             press(Qt::Key_Space);
             QVERIFY(spinning(game));
@@ -296,8 +296,8 @@ private Q_SLOTS:
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->purchase_button()));
             press(Qt::Key_Space);
         }
-        QCOMPARE(game->rules().state().tickets, bought ? tickets - 3 : tickets);
-        QCOMPARE(game->rules().state().is_endless_mode, reaches_quota);
+        QCOMPARE(game->state().tickets, bought ? tickets - 3 : tickets);
+        QCOMPARE(game->state().is_endless_mode, reaches_quota);
         if (reaches_quota) {
             // The window manager gives the window back its activation when the dialog closes.
             game.window().activateWindow();
@@ -309,10 +309,10 @@ private Q_SLOTS:
         QTRY_VERIFY(game->spin_button()->isEnabled());
         QCOMPARE(QApplication::focusWidget(),
                  bought ? static_cast<QWidget *>(game->spin_button()) : game->purchase_button());
-        const int deadline = game->rules().state().deadline;
+        const int deadline = game->state().deadline;
         press(Qt::Key_Space);
         QCOMPARE(spinning(game), bought);
-        QCOMPARE(game->rules().state().deadline, bought && !reaches_quota ? deadline - 1 : deadline);
+        QCOMPARE(game->state().deadline, bought && !reaches_quota ? deadline - 1 : deadline);
         if (!bought) {
             QCOMPARE(game->result_label()->text(), QStringLiteral("引換券が足りません！"));
         }
@@ -375,16 +375,16 @@ private Q_SLOTS:
         }
         QCOMPARE(keyed->item_widgets()[4]->styleSheet().count(kSelected), 2);
         // Space on 購入 then buys, and a key on a tile never spins.
-        keyed->rules().state().tickets = 3;
-        press(Qt::Key_Tab);
-        press(Qt::Key_Tab);
-        press(Qt::Key_Tab);
-        press(Qt::Key_Tab);
+        keyed->state().tickets = 3;
+        // From the fifth tile over the tiles after it to 購入.
+        for (int tile = 4; tile < keyed->item_widgets().size(); ++tile) {
+            press(Qt::Key_Tab);
+        }
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(keyed->purchase_button()));
         press(Qt::Key_Space);
-        QCOMPARE(keyed->rules().state().tickets, 0);
+        QCOMPARE(keyed->state().tickets, 0);
         QCOMPARE(keyed->result_label()->text(), QStringLiteral("『シンキングトランジスタ』を購入しました！"));
-        QCOMPARE(keyed->rules().state().deadline, 50);
+        QCOMPARE(keyed->state().deadline, 50);
     }
 
     void the_focus_mark_shows_apart_from_the_borders_and_leaves_the_style_sheet() {
@@ -458,7 +458,7 @@ private Q_SLOTS:
         QVERIFY(QAccessible::queryAccessibleInterface(second)->state().selected);
 
         // A purchase ends the selection, for the screen reader too.
-        game->rules().state().tickets = 5;
+        game->state().tickets = 5;
         game->purchase_button()->click();
         QVERIFY(!QAccessible::queryAccessibleInterface(second)->state().selected);
     }

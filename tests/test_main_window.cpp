@@ -4,6 +4,7 @@
 #include "app/window_placement.h"
 #include "game/active_effects.h"
 #include "game/effects.h"
+#include "game/shop_table.h"
 #include "screens/credits_screen.h"
 #include "screens/reel_grid.h"
 #include "screens/shop_item_widget.h"
@@ -174,7 +175,8 @@ private Q_SLOTS:
         QCOMPARE(symbol_table().size(), std::size_t(5));
         QCOMPARE(symbol_table()[0].value, 7);
         QCOMPARE(symbol_table()[4].value, 1);
-        QCOMPARE(game->rules().shop_items().size(), 8);
+        // The window's game sells the shop's table.
+        QCOMPARE(&game->rules().shop_items(), &shop_table());
         QCOMPARE(game->spin_button()->text(), QStringLiteral("スピン！ (5 ZOL)"));
         for (const auto &row : game->rules().grid_results()) {
             for (Symbol cell : row) {
@@ -188,8 +190,8 @@ private Q_SLOTS:
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = game.window();
         game->start_game();
-        game->rules().state().money = 321;
-        game->rules().state().deadline = 7;
+        game->state().money = 321;
+        game->state().deadline = 7;
         const QString status = game.status_text();
 
         DialogAnswerer answers;
@@ -203,8 +205,8 @@ private Q_SLOTS:
         QCOMPARE(asked.icon, QMessageBox::Question);
         QCOMPARE(asked.default_button, QStringLiteral("No"));
         QCOMPARE(game.current_screen(), game->game_screen());
-        QCOMPARE(game->rules().state().money, 321.0);
-        QCOMPARE(game->rules().state().deadline, 7);
+        QCOMPARE(game->state().money, 321.0);
+        QCOMPARE(game->state().deadline, 7);
         QCOMPARE(game.status_text(), status);
     }
 
@@ -212,21 +214,21 @@ private Q_SLOTS:
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = game.window();
         game->start_game();
-        game->rules().state().money = 321;
+        game->state().money = 321;
 
         DialogAnswerer answers;
         answers.click(QMessageBox::Yes);
         QTest::keyClick(&window, Qt::Key_Escape);
         QCOMPARE(game.current_screen(), static_cast<QWidget *>(game->title_screen()));
-        QCOMPARE(game->rules().state().money, 321.0);
+        QCOMPARE(game->state().money, 321.0);
 
         game->start_game();
-        QCOMPARE(game->rules().state().money, 100.0);
-        QCOMPARE(game->rules().state().tickets, 0);
-        QCOMPARE(game->rules().state().quota, 5000);
-        QCOMPARE(game->rules().state().deadline, 50);
-        QVERIFY(game->rules().state().active_effects.empty());
-        QVERIFY(!game->rules().state().is_endless_mode);
+        QCOMPARE(game->state().money, 100.0);
+        QCOMPARE(game->state().tickets, 0);
+        QCOMPARE(game->state().quota, 5000);
+        QCOMPARE(game->state().deadline, 50);
+        QVERIFY(game->state().active_effects.empty());
+        QVERIFY(!game->state().is_endless_mode);
     }
 
     void escape_away_from_the_game_screen_asks_nothing_data() {
@@ -329,20 +331,18 @@ private Q_SLOTS:
         game->start_game();
         window.resize(size);
         if (endless) {
-            game->rules().state().money = 5100;
+            game->state().money = 5100;
             game->enter_endless_mode();
         }
         if (every_effect) {
-            game->rules().state().active_effects.insert_or_assign(effect_id::sprouting_life,
-                                                                  DurationRecords{{3}, {1}});
-            game->rules().state().active_effects.insert_or_assign(effect_id::path_of_dawn, true);
-            game->rules().state().active_effects.insert_or_assign(effect_id::thinking_transistor,
-                                                                  DurationRecord{2});
-            game->rules().state().active_effects.insert_or_assign(effect_id::glittering_morning_sun,
-                                                                  DurationRecord{9});
-            game->rules().state().active_effects.insert_or_assign(effect_id::dancing_capacitor,
-                                                                  ChargesRecord{3});
-            game->rules().state().active_effects.insert_or_assign(effect_id::corruption, DurationRecord{9});
+            game->state().active_effects.insert_or_assign(effect_id::sprouting_life,
+                                                          DurationRecords{{3}, {1}});
+            game->state().active_effects.insert_or_assign(effect_id::path_of_dawn, true);
+            game->state().active_effects.insert_or_assign(effect_id::thinking_transistor, DurationRecord{2});
+            game->state().active_effects.insert_or_assign(effect_id::glittering_morning_sun,
+                                                          DurationRecord{9});
+            game->state().active_effects.insert_or_assign(effect_id::dancing_capacitor, ChargesRecord{3});
+            game->state().active_effects.insert_or_assign(effect_id::corruption, DurationRecord{9});
             game->update_status();
         }
         game->select(game->item_widgets().last()->item_name());
@@ -601,22 +601,22 @@ private Q_SLOTS:
 
     void setup_game_variables_restores_every_starting_value() {
         GameFixture game;
-        game->rules().state().money = -42.0;
-        game->rules().state().tickets = 9;
-        game->rules().state().quota = 0;
-        game->rules().state().deadline = -3;
-        game->rules().state().spin_cost = 99;
-        game->rules().state().is_endless_mode = true;
-        game->rules().state().active_effects.insert_or_assign(effect_id::corruption, DurationRecord{4});
+        game->state().money = -42.0;
+        game->state().tickets = 9;
+        game->state().quota = 0;
+        game->state().deadline = -3;
+        game->state().spin_cost = 99;
+        game->state().is_endless_mode = true;
+        game->state().active_effects.insert_or_assign(effect_id::corruption, DurationRecord{4});
         game->rules().grid_results() = grid_from_rows({"７７７", "７７７", "７７７", "７７７", "７７７"});
         game->rules().setup_game_variables();
-        QCOMPARE(game->rules().state().money, 100.0);
-        QCOMPARE(game->rules().state().tickets, 0);
-        QCOMPARE(game->rules().state().quota, 5000);
-        QCOMPARE(game->rules().state().deadline, 50);
-        QCOMPARE(game->rules().state().spin_cost, 5);
-        QVERIFY(!game->rules().state().is_endless_mode);
-        QVERIFY(game->rules().state().active_effects.empty());
+        QCOMPARE(game->state().money, 100.0);
+        QCOMPARE(game->state().tickets, 0);
+        QCOMPARE(game->state().quota, 5000);
+        QCOMPARE(game->state().deadline, 50);
+        QCOMPARE(game->state().spin_cost, 5);
+        QVERIFY(!game->state().is_endless_mode);
+        QVERIFY(game->state().active_effects.empty());
         // Only the game state is set afresh; the last outcome stays.
         QCOMPARE(game->rules().grid_results()[0][0], symbol_from_text(QStringLiteral("７")));
     }

@@ -4,6 +4,7 @@
 // 1920 × 1080 screen; each case looks at the first window (1100 × 700) and at the window maximised.
 #include "achievements/achievement_manager.h"
 #include "achievements/achievement_screen.h"
+#include "game/shop_table.h"
 #include "screens/credits_screen.h"
 #include "screens/shop_item_widget.h"
 #include "screens/title_screen.h"
@@ -122,7 +123,7 @@ private Q_SLOTS:
 
         // Shop: every item's picture.
         game->start_game();
-        QCOMPARE(game->item_widgets().size(), 8);
+        QCOMPARE(game->item_widgets().size(), shop_table().size());
         for (ShopItemWidget *tile : game->item_widgets()) {
             check_label_picture(picture_label_of(tile),
                                 QStringLiteral("images/%1.png").arg(tile->item_name()), QSize(60, 60), ratio);

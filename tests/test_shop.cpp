@@ -3,6 +3,7 @@
 // test_shop_screen.cpp.
 #include "achievements/achievement_manager.h"
 #include "game/game.h"
+#include "game/shop_table.h"
 #include "tests/support/rules_checks.h"
 #include "tests/support/scripted_random_source.h"
 #include "tests/support/tracked_game.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <iterator>
 #include <memory>
 
 using namespace rillmint;
@@ -45,6 +47,62 @@ class ShopTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The one test that holds the shop's own items: a new item changes this table and no other test.
+    void the_shop_sells_its_eight_items_in_order() {
+        struct Row {
+            const char *name;
+            int cost;
+            const char *desc;
+            QString id;
+            ItemEffect effect;
+            int duration, charges, payout, penalty, extra_spins, multiplier, passes, line_bonus_percent;
+            double chance;
+        };
+        const Row rows[] = {
+            {"始まった生命", 1, "5スピン後に20 ZOL獲得。", effect_id::sprouting_life,
+             ItemEffect::DelayedPayout, 5, 0, 20, 0, 0, 1, 0, 0, 0.0},
+            {"暁の途", 2, "次の当たりでの獲得ZOLが2倍になる。", effect_id::path_of_dawn,
+             ItemEffect::NextWinMultiplier, 0, 0, 0, 0, 0, 2, 0, 0, 0.0},
+            {"白黒サイコロ", 2, "50%の確率で所持金が10減少、50%の確率で50増加する。", effect_id::dice_gamble,
+             ItemEffect::MoneyGamble, 0, 0, 50, 10, 0, 1, 0, 0, 0.5},
+            {"救急安定キット", 3, "期限を2スピン分追加する。", effect_id::emergency_kit,
+             ItemEffect::ExtraSpins, 0, 0, 0, 0, 2, 1, 0, 0, 0.0},
+            {"シンキングトランジスタ", 3, "3スピンの間、当たりやすさが2倍になる。",
+             effect_id::thinking_transistor, ItemEffect::ForcingPasses, 3, 0, 0, 0, 0, 1, 1, 0, 0.0},
+            {"煌めく朝の日", 5, "10スピンの間、各シンボルの基礎値が2倍になる。",
+             effect_id::glittering_morning_sun, ItemEffect::ValueMultiplier, 10, 0, 0, 0, 0, 2, 0, 0, 0.0},
+            {"ダンシングコンデンサ", 5, "30%の確率で左右の列が最強シンボルで揃う(3回発動で消滅)。",
+             effect_id::dancing_capacitor, ItemEffect::OuterColumnFill, 0, 3, 0, 0, 0, 1, 0, 0, 0.3},
+            {"堕落の途", 15,
+             "10スピンの間、当たりやすさが3倍になり、当たりライン数×ノルマの1%を追加で獲得する。",
+             effect_id::corruption, ItemEffect::ForcingPasses, 10, 0, 0, 0, 0, 1, 2, 1, 0.0},
+        };
+        QCOMPARE(shop_table().size(), int(std::size(rows)));
+        int index = 0;
+        for (const auto &[key, item] : shop_table()) {
+            const Row &row = rows[index];
+            const QString name = QString::fromUtf8(row.name);
+            QCOMPARE(key, name);
+            QCOMPARE(item.name, name);
+            QCOMPARE(item.cost, row.cost);
+            QCOMPARE(item.desc, QString::fromUtf8(row.desc));
+            QCOMPARE(item.id, row.id);
+            QCOMPARE(item.effect, row.effect);
+            QCOMPARE(item.duration, row.duration);
+            QCOMPARE(item.charges, row.charges);
+            QCOMPARE(item.payout, row.payout);
+            QCOMPARE(item.penalty, row.penalty);
+            QCOMPARE(item.extra_spins, row.extra_spins);
+            QCOMPARE(item.multiplier, row.multiplier);
+            QCOMPARE(item.passes, row.passes);
+            QCOMPARE(item.line_bonus_percent, row.line_bonus_percent);
+            QCOMPARE(item.chance, row.chance);
+            QCOMPARE(item.picture(), QStringLiteral("images/%1.png").arg(name));
+            QCOMPARE(shop_item_for_effect(shop_table(), row.id), &item);
+            index += 1;
+        }
+    }
+
     void tickets_equal_to_the_cost_buy_the_item_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("cost");

@@ -4,6 +4,7 @@
 #include "achievements/achievement_manager.h"
 #include "app/rillmint.h"
 #include "audio/sound_effect.h"
+#include "game/shop_table.h"
 #include "screens/credits_screen.h"
 #include "screens/shop_item_widget.h"
 #include "tests/support/dialogs.h"
@@ -80,28 +81,28 @@ class ShopScreenTest : public QObject {
 private Q_SLOTS:
     void the_tiles_show_the_table_two_by_two_with_a_glyph_for_missing_pictures() {
         GameFixture game(GameFixture::Assets::None);
-        const QStringList names = {
-            "始まった生命",           "暁の途",       "白黒サイコロ",         "救急安定キット",
-            "シンキングトランジスタ", "煌めく朝の日", "ダンシングコンデンサ", "堕落の途"};
-        const int costs[] = {1, 2, 2, 3, 3, 5, 5, 15};
-        QCOMPARE(game->item_widgets().size(), 8);
-        auto *grid = qobject_cast<QGridLayout *>(game->item_widgets()[0]->parentWidget()->layout());
+        const QList<ShopItemWidget *> tiles = game->item_widgets();
+        QCOMPARE(tiles.size(), shop_table().size());
+        auto *grid = qobject_cast<QGridLayout *>(tiles[0]->parentWidget()->layout());
         QVERIFY(grid != nullptr);
-        for (int index = 0; index < 8; ++index) {
-            ShopItemWidget *item = game->item_widgets()[index];
-            QCOMPARE(item->item_name(), names[index]);
+        int index = 0;
+        for (const auto &[name, row] : shop_table()) {
+            ShopItemWidget *item = tiles[index];
+            QCOMPARE(item->item_name(), name);
             QCOMPARE(grid->itemAtPosition(index / 2, index % 2)->widget(), static_cast<QWidget *>(item));
-            QCOMPARE(
-                name_label_of(item)->text(),
-                QStringLiteral("<b>%1</b><br><small>(券%2枚)</small>").arg(names[index]).arg(costs[index]));
+            QCOMPARE(name_label_of(item)->text(),
+                     QStringLiteral("<b>%1</b><br><small>(券%2枚)</small>").arg(name).arg(row.cost));
             QCOMPARE(picture_label_of(item)->text(), QStringLiteral("❓"));
             QCOMPARE(picture_label_of(item)->styleSheet(),
                      QStringLiteral("font-size: 30px; color: #7f8c8d;"));
             QCOMPARE(item->size(), QSize(120, 120));
             // The tile refers to its row of the game's shop table rather than a copy.
-            QCOMPARE(&item->item_data(),
-                     static_cast<const ShopItem *>(game->rules().shop_items().find(names[index])));
+            QCOMPARE(&item->item_data(), &row);
+            index += 1;
         }
+        // The price of the dearest item, as its tile shows it.
+        QCOMPARE(name_label_of(game->tile(QStringLiteral("堕落の途")))->text(),
+                 QStringLiteral("<b>堕落の途</b><br><small>(券15枚)</small>"));
         QVERIFY(game->selected_item_widget() == nullptr);
         QCOMPARE(game->item_desc_label()->text(), kNoSelection);
         QVERIFY(!game->purchase_button()->isEnabled());
@@ -312,14 +313,14 @@ private Q_SLOTS:
         QFETCH(int, cost);
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         game->start_game();
-        game->rules().state().tickets = cost;
+        game->state().tickets = cost;
         // The status line shows these tickets first, so that the 0 below is the purchase's own.
         game->update_status();
         QSignalSpy spy(game->achievement_manager(), &AchievementManager::achievementUnlocked);
 
         buy(game, name);
 
-        QCOMPARE(game->rules().state().tickets, 0);
+        QCOMPARE(game->state().tickets, 0);
         QCOMPARE(game.result_text(), QStringLiteral("『%1』を購入しました！").arg(name));
         QVERIFY(unlocked_names(spy).contains(QStringLiteral("初めてのおつかい")));
         QVERIFY(game.status_text().contains(QStringLiteral("<b>引換券:</b> 0枚")));
@@ -329,7 +330,7 @@ private Q_SLOTS:
     void one_ticket_short_changes_nothing_but_the_result_line() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         game->start_game();
-        game->rules().state().tickets = 14;
+        game->state().tickets = 14;
         const QString status = game.status_text();
         select(game, "堕落の途");
         const QString description = game->item_desc_label()->text();
@@ -339,8 +340,8 @@ private Q_SLOTS:
         game->purchase_button()->click();
 
         QCOMPARE(game.result_text(), QStringLiteral("引換券が足りません！"));
-        QCOMPARE(game->rules().state().tickets, 14);
-        QVERIFY(game->rules().state().active_effects.empty());
+        QCOMPARE(game->state().tickets, 14);
+        QVERIFY(game->state().active_effects.empty());
         QCOMPARE(spy.count(), 0);
         QVERIFY(knows_locked(game, "first_purchase"));
         QCOMPARE(game->selected_item_widget(), tile(game, "堕落の途"));
@@ -355,11 +356,11 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         game->start_game();
         SoundEffect *buy_sound = *window.se_players.find(QStringLiteral("buy"));
-        game->rules().state().tickets = 1;
+        game->state().tickets = 1;
         buy(game, "暁の途");
         QVERIFY(!buy_sound->is_playing());
         QCOMPARE(buy_sound->status(), SoundEffect::Status::NotLoaded);
-        game->rules().state().tickets = 2;
+        game->state().tickets = 2;
         game->purchase_button()->click();
         QTRY_VERIFY(buy_sound->is_playing());
     }
@@ -374,8 +375,8 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         game->start_game();
-        game->rules().state().money = 4950;
-        game->rules().state().tickets = 2;
+        game->state().money = 4950;
+        game->state().tickets = 2;
         game.script().then_fraction(0.1);
         DialogAnswerer answers;
         answers.click(answer);
@@ -390,8 +391,8 @@ private Q_SLOTS:
         QVERIFY(answers.unexpected().empty());
         verify_selection_ended(game, tile(game, "白黒サイコロ"));
         if (answer == QStringLiteral("まだ続ける")) {
-            QVERIFY(game->rules().state().is_endless_mode);
-            QCOMPARE(game->rules().state().money, 0.0);
+            QVERIFY(game->state().is_endless_mode);
+            QCOMPARE(game->state().money, 0.0);
             QVERIFY(game->spin_button()->isEnabled());
         } else {
             QCOMPARE(game.current_screen(), static_cast<QWidget *>(game->credits_screen()));
@@ -406,7 +407,7 @@ private Q_SLOTS:
         QCOMPARE(
             game->active_effects_label()->styleSheet(),
             QStringLiteral("color: #95a5a6; border: 1px dashed #7f8c8d; padding: 5px; border-radius: 5px;"));
-        game->rules().state().tickets = 12;
+        game->state().tickets = 12;
 
         buy(game, "煌めく朝の日");
         buy(game, "ダンシングコンデンサ");
@@ -423,7 +424,7 @@ private Q_SLOTS:
     void an_item_bought_while_the_columns_turn_acts_on_the_evaluation_not_the_draw() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         game->start_game();
-        game->rules().state().tickets = 15;
+        game->state().tickets = 15;
         game.script().then_grid(kWorkedExample);
         game->start_spin();
         QCOMPARE(game.script().remaining(), 0);
@@ -435,7 +436,7 @@ private Q_SLOTS:
         // The outcome drawn before the purchase, with the bonus of 50 per line on its evaluation.
         QTRY_COMPARE_WITH_TIMEOUT(game.result_text(), QStringLiteral("当たり！ 319 ZOLと引換券5枚獲得！"),
                                   5000);
-        QCOMPARE(game->rules().state().money, 100.0 - 5 + 69 + 250);
+        QCOMPARE(game->state().money, 100.0 - 5 + 69 + 250);
         QVERIFY(game.script().mismatches().isEmpty());
     }
 };

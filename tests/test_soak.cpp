@@ -155,10 +155,10 @@ private Q_SLOTS:
             } else if (kind < 86) {
                 // A mouse press on the screen itself (skips the staff roll).
                 QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(5, 5));
-            } else if (kind < 88 && screen == game->game_screen() && !game->rules().state().is_endless_mode) {
+            } else if (kind < 88 && screen == game->game_screen() && !game->state().is_endless_mode) {
                 // Random play almost never reaches the quota; bring it within one spin now and then so the
                 // quota dialog and endless mode are exercised too.
-                game->rules().state().money = game->rules().state().quota - 1;
+                game->state().money = game->state().quota - 1;
             } else {
                 QTest::qWait(pick(400));
             }
@@ -188,11 +188,11 @@ private Q_SLOTS:
 
 private:
     void check_invariants(GameFixture &game) {
-        QVERIFY2(game->rules().state().tickets >= 0, "tickets went below zero");
-        if (game->rules().state().is_endless_mode) {
-            QCOMPARE(game->rules().state().quota, 0);
+        QVERIFY2(game->state().tickets >= 0, "tickets went below zero");
+        if (game->state().is_endless_mode) {
+            QCOMPARE(game->state().quota, 0);
         } else {
-            QCOMPARE(game->rules().state().quota, 5000);
+            QCOMPARE(game->state().quota, 5000);
         }
         // One spin at most: its columns stop left to right, so a turning column has turning columns to its
         // right.

@@ -196,7 +196,7 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        game->rules().state().money = 1;
+        game->state().money = 1;
         QString dialog_text;
         QTimer::singleShot(50, &window, [&] {
             if (auto *dialog = qobject_cast<InstructionsDialog *>(QApplication::activeModalWidget())) {
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(game->screens()->currentIndex(), screen);
         QCOMPARE(dialog_text.isEmpty(), !opens_dialog);
         if (screen == 1) {
-            QCOMPARE(game->rules().state().money, 100.0); // a fresh game
+            QCOMPARE(game->state().money, 100.0); // a fresh game
         }
     }
 
