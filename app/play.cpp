@@ -153,7 +153,7 @@ void Rillmint::achieve_quota() {
     box.setText(
         tr("ノルマ達成おめでとうございます！\nスタッフロールに移りますか？\nそれともまだ遊び足りない？"));
     box.setIcon(QMessageBox::Question);
-    QPushButton *to_credits = box.addButton(tr("スタッフロールへ"), QMessageBox::AcceptRole);
+    QPushButton *to_credits = box.addButton(to_credits_caption(), QMessageBox::AcceptRole);
     box.addButton(tr("まだ続ける"), QMessageBox::RejectRole);
     box.exec();
     if (box.clickedButton() == to_credits) {
@@ -174,6 +174,10 @@ void Rillmint::enter_endless_mode() {
     game_screen_->set_spin_enabled(true);
     slot_panel_->set_credits_shown(true);
     update_status();
+}
+
+QString Rillmint::to_credits_caption() const {
+    return tr("スタッフロールへ");
 }
 
 QString Rillmint::game_over_reason(Ending ending) const {
@@ -198,7 +202,7 @@ void Rillmint::game_over(const QString &reason) {
     box.setText(tr("%1\nもう一度挑戦しますか？").arg(reason));
     box.setIcon(QMessageBox::Warning);
     QPushButton *retry = box.addButton(tr("もう一度遊ぶ"), QMessageBox::AcceptRole);
-    box.addButton(tr("スタッフロールへ"), QMessageBox::RejectRole);
+    box.addButton(to_credits_caption(), QMessageBox::RejectRole);
     box.exec();
     if (box.clickedButton() == retry) {
         start_game();

@@ -142,6 +142,8 @@ private:
     void disable_all_buttons();
     // Why a game ended, as its game-over dialog says it.
     QString game_over_reason(Ending ending) const;
+    // The dialogs' button that leads to the staff roll.
+    QString to_credits_caption() const;
 
     // The rules, with the game state and the one source of chance.
     std::unique_ptr<Game> game_;

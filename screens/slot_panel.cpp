@@ -62,7 +62,7 @@ SlotPanel::SlotPanel(int spin_cost, QWidget *parent) : QWidget(parent) {
     auto *effects_title = new QLabel(tr("<b>--- 発動中の効果 ---</b>"), this);
     effects_title->setAlignment(Qt::AlignCenter);
 
-    active_effects_label_ = new QLabel(tr("なし"), this);
+    active_effects_label_ = new QLabel(no_effects_text(), this);
     active_effects_label_->setObjectName(QStringLiteral("effects_summary"));
     active_effects_label_->setAlignment(Qt::AlignCenter);
     active_effects_label_->setWordWrap(true);
@@ -100,6 +100,10 @@ SlotPanel::SlotPanel(int spin_cost, QWidget *parent) : QWidget(parent) {
     panel_layout->addWidget(spin_button_);
     panel_layout->addWidget(result_label_);
     panel_layout->addLayout(bottom_row);
+}
+
+QString SlotPanel::no_effects_text() {
+    return tr("なし");
 }
 
 QLabel *SlotPanel::cell(int row, int column) const {
@@ -140,7 +144,7 @@ void SlotPanel::show_status(const Status &status) {
             break;
         }
     }
-    active_effects_label_->setText(lines.isEmpty() ? tr("なし") : lines.join(QStringLiteral("<br>")));
+    active_effects_label_->setText(lines.isEmpty() ? no_effects_text() : lines.join(QStringLiteral("<br>")));
     const QString &style = lines.isEmpty() ? kNoEffectsStyle : kEffectsStyle;
     // An unchanged style sheet is not set again: that would re-polish the label for nothing.
     if (active_effects_label_->styleSheet() != style) {

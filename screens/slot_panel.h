@@ -62,6 +62,8 @@ Q_SIGNALS:
     void backToTitleRequested();
 
 private:
+    // The effects summary while no effect runs.
+    static QString no_effects_text();
     QLabel *cell(int row, int column) const;
 
     QLabel *status_label_ = nullptr;
