@@ -93,6 +93,35 @@ class GameFlowScreenTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void amounts_show_rounded_without_decimals_or_separators_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a real 150.0") << 150.0 << "150";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("below zero") << -5.0 << "-5";
+        QTest::newRow("a large score") << 1234567.0 << "1234567";
+    }
+
+    void amounts_show_rounded_without_decimals_or_separators() {
+        QFETCH(double, amount);
+        QFETCH(QString, shown);
+        QCOMPARE(format_zol(amount), shown);
+    }
+
+    void the_summary_names_unknown_effects_and_skips_shapes_it_cannot_show() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        game->start_game();
+        ActiveEffects &effects = game->state().active_effects;
+        effects.insert_or_assign(QStringLiteral("lucky_clover"), DurationRecord{4});
+        effects.insert_or_assign(effect_id::path_of_dawn, false);
+        effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{});
+        game->update_status();
+        QCOMPARE(game.effects_text(), QStringLiteral("<b>不明</b> (あと4スピン)"));
+        QCOMPARE(
+            game->active_effects_label()->styleSheet(),
+            QStringLiteral("color: #2ecc71; border: 1px solid #27ae60; padding: 5px; border-radius: 5px;"));
+    }
+
     void the_status_line_shows_the_game_or_the_endless_score() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         GameState &state = fixture->state();
@@ -235,7 +264,7 @@ private Q_SLOTS:
         prepare_evaluation(fixture, 5209, 30, kSevenRow);
         fixture->state().tickets = 4;
         fixture->state().active_effects.insert_or_assign(effect_id::glittering_morning_sun,
-                                                                 DurationRecord{6});
+                                                         DurationRecord{6});
         DialogAnswerer answers;
         answers.click(QStringLiteral("まだ続ける"));
 
