@@ -129,8 +129,8 @@ HandlerTimingApplication *timing_app() {
 }
 
 // Answers every message box with its first button (retry after a game over, the staff roll on the quota)
-// as soon as it is shown. It watches for them rather than polling: a timer every 2 ms woke the main thread
-// between the probe's ticks and made every tick late by a fraction of a millisecond.
+// as soon as it is shown. It watches for them rather than polling, which would wake the main thread between
+// the probe's ticks and make them late (docs/performance.md).
 class DialogAnswerer : public QObject {
 public:
     explicit DialogAnswerer(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }

@@ -70,8 +70,8 @@ QString RollCreditsScreen::credits_html() {
 }
 
 void RollCreditsScreen::take_background() {
-    // Decoded when the roll is first shown, at the screen's size (a reduced JPEG decode, a few
-    // milliseconds), rather than held from the title on: at ratio 2 it is 12 MiB.
+    // Decoded when the roll is first shown, at the screen's size, rather than held from the title on, where
+    // it would add to the memory at the title (docs/performance.md).
     if (!background_taken) {
         _background_pixmap = QPixmap::fromImage(pictures::take(
             kBackgroundPath, pictures::device_size(size(), devicePixelRatioF()), Qt::IgnoreAspectRatio));
