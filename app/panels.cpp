@@ -35,7 +35,6 @@ void Rillmint::setup_slot_ui() {
     connect(slot_panel_, &SlotPanel::creditsRequested, this, &Rillmint::show_credits_screen);
     connect(slot_panel_, &SlotPanel::backToTitleRequested, this, &Rillmint::confirm_return_to_title);
     game_screen_->add_slot_panel(slot_panel_);
-    spin_button = slot_panel_->spin_button();
 }
 
 void Rillmint::setup_shop_ui() {

@@ -195,7 +195,7 @@ QString Rillmint::game_over_reason(Ending ending) const {
 
 void Rillmint::game_over(const QString &reason) {
     game_->game_over();
-    audio->stop_music();
+    audio_->stop_music();
     disable_all_buttons();
     QMessageBox box(this);
     box.setWindowTitle(tr("ゲームオーバー"));

@@ -9,7 +9,6 @@
 #include "audio/audio_constants.h"
 #include "audio/game_audio.h"
 #include "audio/gstreamer_plugins.h"
-#include "audio/music_player.h"
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
 #include "screens/game_accessibility.h"
@@ -30,9 +29,6 @@
 #include <QTimer>
 
 namespace rillmint {
-
-Rillmint::Rillmint(std::unique_ptr<RandomSource> random)
-    : Rillmint(std::make_unique<Game>(std::move(random))) {}
 
 Rillmint::Rillmint(std::unique_ptr<Game> game) : game_(game ? std::move(game) : std::make_unique<Game>()) {
     prefer_mpg123_decoder();
@@ -85,11 +81,6 @@ Rillmint::Rillmint(std::unique_ptr<Game> game) : game_(game ? std::move(game) : 
     stacked_widget_->addWidget(title_screen_);
     waiting_screens_ = {LaterScreen::Game, LaterScreen::Credits, LaterScreen::Achievements};
 
-    title_screen = title_screen_;
-    stacked_widget = stacked_widget_;
-    credits_screen = credits_screen_;
-    this->game = game_.get();
-
     show_title_screen();
 
     // The sound effects load after the first paint of the title screen, so the window comes up sooner.
@@ -104,15 +95,15 @@ void Rillmint::connect_game() {
 }
 
 void Rillmint::spin_accepted() {
-    play_se(QStringLiteral("spin"));
+    play_se(SoundEffectName::Spin);
 }
 
 void Rillmint::win_about_to_be_paid() {
-    play_se(QStringLiteral("win"));
+    play_se(SoundEffectName::Win);
 }
 
 void Rillmint::purchase_accepted() {
-    play_se(QStringLiteral("buy"));
+    play_se(SoundEffectName::Buy);
 }
 
 bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
@@ -121,7 +112,7 @@ bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
         QTimer::singleShot(0, this, [this] {
             // Decoding the icon's four sizes would hold up the window's first paint.
             setWindowIcon(QIcon(QStringLiteral("images/Rillmintlogo.ico")));
-            audio->load_sound_effects();
+            audio_->load_sound_effects();
             attach_waiting_screens(std::nullopt);
         });
     }
@@ -147,7 +138,6 @@ void Rillmint::attach_waiting_screens(std::optional<LaterScreen> through) {
         switch (screen) {
         case LaterScreen::Game:
             game_screen_ = create_game_screen();
-            game_screen = game_screen_;
             stacked_widget_->addWidget(game_screen_);
             setup_notification_label();
             break;
@@ -176,30 +166,23 @@ void Rillmint::attach_all_screens() {
 }
 
 void Rillmint::setup_audio() {
-    audio = new GameAudio(this);
-    bgm_player = audio->bgm_player;
-    bgm_audio_output = audio->bgm_audio_output;
-    se_output = audio->se_output;
-    se_players = {};
-    for (const auto &[name, effect] : audio->se_players) {
-        se_players.insert_or_assign(name, effect);
-    }
+    audio_ = new GameAudio(this);
 }
 
 void Rillmint::set_bgm_volume(int value) {
-    audio->set_bgm_volume(value);
+    audio_->set_bgm_volume(value);
 }
 
 void Rillmint::set_se_volume(int value) {
-    audio->set_se_volume(value);
+    audio_->set_se_volume(value);
 }
 
-void Rillmint::play_se(const QString &name) {
-    audio->play_se(name);
+void Rillmint::play_se(SoundEffectName name) {
+    audio_->play_se(name);
 }
 
 void Rillmint::play_music(const QString &file_name, bool loop_forever) {
-    audio->play_music(file_name, loop_forever);
+    audio_->play_music(file_name, loop_forever);
 }
 
 void Rillmint::show_title_screen() {
@@ -242,7 +225,7 @@ void Rillmint::keyPressEvent(QKeyEvent *event) {
 void Rillmint::closeEvent(QCloseEvent *event) {
     achievement_manager_->save_data();
     // No track starts after this, whatever the unwinding dialogs lead to.
-    audio->shut_down();
+    audio_->shut_down();
     event->accept();
     // Ends every event loop, a message box's among them: with one open, closing the window alone would
     // leave the box (and the process) running. Outside QApplication::exec (the tests) it does nothing.

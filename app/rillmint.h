@@ -1,7 +1,6 @@
 #pragma once
 
 #include "game/game.h"
-#include "game/ordered_map.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -11,10 +10,8 @@
 #include <optional>
 #include <vector>
 
-class QAudioOutput;
 class QCloseEvent;
 class QKeyEvent;
-class QPushButton;
 class QStackedWidget;
 class QTimer;
 
@@ -26,12 +23,10 @@ class AchievementTracker;
 class AchievementScreen;
 class GameAudio;
 class GameScreen;
-class MusicPlayer;
 class RollCreditsScreen;
 class ShopPanel;
 class SlotPanel;
-class SoundEffect;
-class SoundEffectOutput;
+enum class SoundEffectName;
 class TitleScreenWidget;
 
 namespace testing {
@@ -68,26 +63,6 @@ public:
     void select_shop_item(const QString &item_name);
     void confirm_return_to_title();
 
-    // Sound.
-    GameAudio *audio = nullptr;
-    MusicPlayer *bgm_player = nullptr;
-    QAudioOutput *bgm_audio_output = nullptr;
-    // The sound effects by name, in the order "spin", "win", "buy"; they play through se_output.
-    OrderedMap<QString, SoundEffect *> se_players;
-    SoundEffectOutput *se_output = nullptr;
-    void play_se(const QString &name);
-
-    // For tests/test_audio.cpp alone, until the sound's change lets it drive the window through
-    // tests/support/game_driver.h like every other test: the members it still reads. Go with it.
-    explicit Rillmint(std::unique_ptr<RandomSource> random);
-    TitleScreenWidget *title_screen = nullptr;
-    QStackedWidget *stacked_widget = nullptr;
-    QWidget *game_screen = nullptr;
-    RollCreditsScreen *credits_screen = nullptr;
-    Game *game = nullptr;
-    QPushButton *spin_button = nullptr;
-    void game_over(const QString &reason);
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -100,6 +75,7 @@ private:
 
     // app/rillmint.cpp
     void setup_audio();
+    void play_se(SoundEffectName name);
     void play_music(const QString &file_name, bool loop_forever);
     // What the game tells as it happens: to the achievements and the sound.
     void connect_game();
@@ -138,6 +114,7 @@ private:
     void achieve_quota();
     void end_game_win();
     void enter_endless_mode();
+    void game_over(const QString &reason);
     void reset_game();
     void disable_all_buttons();
     // Why a game ended, as its game-over dialog says it.
@@ -149,6 +126,8 @@ private:
     std::unique_ptr<Game> game_;
     std::unique_ptr<AchievementTracker> achievement_tracker_;
     AchievementManager *achievement_manager_ = nullptr;
+    // The music and the sound effects; the one way to the sound.
+    GameAudio *audio_ = nullptr;
 
     // Screens, in stack order.
     QStackedWidget *stacked_widget_ = nullptr;

@@ -2,6 +2,7 @@
 #include "achievements/achievement_manager.h"
 #include "achievements/achievement_popup.h"
 #include "achievements/achievement_screen.h"
+#include "audio/game_audio.h"
 #include "audio/music_player.h"
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
@@ -148,7 +149,7 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         QVERIFY(start_roll(game));
         RollCreditsScreen *credits = game->credits_screen();
-        const QString track = window.bgm_player->source().fileName();
+        const QString track = audio_of(game.window()).music().source().fileName();
         credits->scroll_animation->setCurrentTime(12000);
         QVERIFY(credits->credits_label->y() < credits->height() - 100);
 
@@ -162,14 +163,13 @@ private Q_SLOTS:
         QCOMPARE(credits->scroll_animation->endValue().toPoint(),
                  QPoint(x, -credits->credits_label->height()));
         QCOMPARE(credits->back_button->pos(), QPoint(credits->width() - 180, credits->height() - 60));
-        QCOMPARE(window.bgm_player->source().fileName(), track);
+        QCOMPARE(audio_of(window).music().source().fileName(), track);
         QCOMPARE(track, sound_files::kCreditsTrack);
         QVERIFY(!ending_unlocked(game));
     }
 
     void watching_to_the_end_unlocks_ending_and_returns_to_the_title() {
         GameFixture game;
-        Rillmint &window = game.window();
         QSignalSpy unlocked(game->achievement_manager(), &AchievementManager::achievementUnlocked);
         QVERIFY(start_roll(game));
         watch_to_the_end(game);
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(unlocked.at(0).at(0).toString(), QStringLiteral("エンディング"));
         QVERIFY(ending_unlocked(game));
         QCOMPARE(game->screens()->currentWidget(), static_cast<QWidget *>(game->title_screen()));
-        QCOMPARE(window.bgm_player->source().fileName(), sound_files::kTitleTrack);
+        QCOMPARE(audio_of(game.window()).music().source().fileName(), sound_files::kTitleTrack);
         QVERIFY(!rolling(game));
         // Not on the game screen, so no pop-up.
         QVERIFY(!game->notification_label()->isVisible());
@@ -357,14 +357,13 @@ private Q_SLOTS:
     // The one roll watched in real time: thirty seconds.
     void a_roll_left_alone_ends_by_itself_after_thirty_seconds() {
         GameFixture game;
-        Rillmint &window = game.window();
         QVERIFY(start_roll(game));
         QTest::qWait(1000);
         QVERIFY(game->screens()->currentWidget() == game->credits_screen());
         QTRY_COMPARE_WITH_TIMEOUT(game->screens()->currentWidget(),
                                   static_cast<QWidget *>(game->title_screen()), 40000);
         QVERIFY(ending_unlocked(game));
-        QCOMPARE(window.bgm_player->source().fileName(), sound_files::kTitleTrack);
+        QCOMPARE(audio_of(game.window()).music().source().fileName(), sound_files::kTitleTrack);
     }
 };
 

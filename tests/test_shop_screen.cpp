@@ -3,6 +3,7 @@
 // in test_shop.cpp.
 #include "achievements/achievement_manager.h"
 #include "app/rillmint.h"
+#include "audio/game_audio.h"
 #include "audio/sound_effect.h"
 #include "game/shop_table.h"
 #include "screens/credits_screen.h"
@@ -353,9 +354,8 @@ private Q_SLOTS:
 
     void only_a_purchase_that_goes_through_plays_the_buy_sound() {
         GameFixture game(GameFixture::Assets::Project, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
         game->start_game();
-        SoundEffect *buy_sound = *window.se_players.find(QStringLiteral("buy"));
+        SoundEffect *buy_sound = &audio_of(game.window()).effect(SoundEffectName::Buy);
         game->state().tickets = 1;
         buy(game, "暁の途");
         QVERIFY(!buy_sound->is_playing());

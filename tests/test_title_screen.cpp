@@ -1,6 +1,7 @@
 // The title screen: layout, logo, buttons, volume sliders and the stretched background.
 #include "achievements/achievement_screen.h"
 #include "audio/audio_constants.h"
+#include "audio/game_audio.h"
 #include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "screens/credits_screen.h"
@@ -11,7 +12,6 @@
 #include "tests/support/test_main.h"
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -57,8 +57,8 @@ QPushButton *title_button(GameFixture &game, const QString &text) {
 
 QList<float> effect_volumes(GameFixture &game) {
     QList<float> volumes;
-    for (const auto &[name, player] : game.window().se_players) {
-        volumes.append(player->volume());
+    for (SoundEffectName name : kSoundEffectNames) {
+        volumes.append(audio_of(game.window()).effect(name).volume());
     }
     return volumes;
 }
@@ -252,7 +252,6 @@ private Q_SLOTS:
         QFETCH(bool, music);
         QFETCH(int, value);
         GameFixture game;
-        Rillmint &window = game.window();
         TitleScreenWidget *title = game->title_screen();
         QSlider *slider = music ? title->bgm_volume_slider : title->se_volume_slider;
         QLabel *label = music ? title->bgm_volume_value_label : title->se_volume_value_label;
@@ -260,12 +259,12 @@ private Q_SLOTS:
         QCOMPARE(label->text(), QStringLiteral("%1%").arg(value));
         const float expected = static_cast<float>(value / 100.0);
         if (music) {
-            QCOMPARE(window.bgm_audio_output->volume(), expected);
+            QCOMPARE(audio_of(game.window()).music().volume(), expected);
             QCOMPARE(effect_volumes(game), (QList<float>{1.0f, 1.0f, 1.0f}));
             QCOMPARE(title->se_volume_value_label->text(), QStringLiteral("100%"));
         } else {
             QCOMPARE(effect_volumes(game), (QList<float>{expected, expected, expected}));
-            QCOMPARE(window.bgm_audio_output->volume(), 0.5f);
+            QCOMPARE(audio_of(game.window()).music().volume(), 0.5f);
             QCOMPARE(title->bgm_volume_value_label->text(), QStringLiteral("50%"));
         }
     }
@@ -279,10 +278,10 @@ private Q_SLOTS:
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_End);
         QCOMPARE(game->title_screen()->bgm_volume_value_label->text(), QStringLiteral("100%"));
-        QCOMPARE(window.bgm_audio_output->volume(), 1.0f);
+        QCOMPARE(audio_of(game.window()).music().volume(), 1.0f);
         QTest::keyClick(slider, Qt::Key_Home);
         QCOMPARE(game->title_screen()->bgm_volume_value_label->text(), QStringLiteral("0%"));
-        QCOMPARE(window.bgm_audio_output->volume(), 0.0f);
+        QCOMPARE(audio_of(game.window()).music().volume(), 0.0f);
     }
 
     void building_the_screen_changes_no_volume() {
@@ -294,7 +293,7 @@ private Q_SLOTS:
                                   audio_levels::kInitialSeVolume);
         QCOMPARE(another.bgm_volume_slider->value(), 50);
         QCOMPARE(another.se_volume_slider->value(), 100);
-        QCOMPARE(window.bgm_audio_output->volume(), 0.2f);
+        QCOMPARE(audio_of(game.window()).music().volume(), 0.2f);
         QCOMPARE(effect_volumes(game), (QList<float>{0.7f, 0.7f, 0.7f}));
     }
 
@@ -318,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(game->title_screen()->bgm_volume_value_label->text(), QStringLiteral("20%"));
         QCOMPARE(game->title_screen()->se_volume_slider->value(), 60);
         QCOMPARE(game->title_screen()->se_volume_value_label->text(), QStringLiteral("60%"));
-        QCOMPARE(window.bgm_audio_output->volume(), 0.2f);
+        QCOMPARE(audio_of(game.window()).music().volume(), 0.2f);
         QCOMPARE(effect_volumes(game), (QList<float>{0.6f, 0.6f, 0.6f}));
     }
 

@@ -58,7 +58,7 @@ AchievementPopup *GameDriver::notification_label() const {
 }
 
 GameAudio *GameDriver::audio() const {
-    return window_.audio;
+    return window_.audio_;
 }
 
 SlotPanel *GameDriver::slot_panel() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/rillmint.h"
+#include "tests/support/game_driver.h"
 #include "tests/support/monitor_recording.h"
 
 #include <QByteArray>
@@ -97,7 +98,7 @@ public:
     ~SoundGame();
 
     Rillmint &window() { return *window_; }
-    Rillmint *operator->() { return window_.get(); }
+    GameDriver *operator->() { return driver_.get(); }
     QString directory() const { return directory_.path(); }
 
     // Shows the window and waits until every sound effect is decoded and its stream is open; false if not.
@@ -107,7 +108,11 @@ private:
     QString previous_directory_;
     QTemporaryDir directory_;
     std::unique_ptr<Rillmint> window_;
+    std::unique_ptr<GameDriver> driver_;
 };
+
+// Writes a 16-bit PCM WAV file of `channels` interleaved channels holding `samples`.
+bool write_pcm_wav(const QString &path, const std::vector<qint16> &samples, int channels, int rate_hz);
 
 // Writes a 16-bit mono PCM WAV file holding a sine tone, its amplitude going evenly from `amplitude` to
 // `end_amplitude` (the same when that is negative).
