@@ -2,8 +2,8 @@
 // screens make every text, in tr(). What the rules may hold is the shop table's names and descriptions,
 // marked for translation where they stand (QT_TRANSLATE_NOOP) for the screens to translate, and the reel
 // symbols' glyphs in the symbol table.
-#include <QDirIterator>
-#include <QFile>
+#include "tests/support/source_files.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -122,22 +122,17 @@ QString why_not_allowed(const Literal &literal, bool in_symbol_table) {
 // Every literal of `folder` under `root` that is a text for the player or HTML, as "file:line: why: text".
 QStringList texts_in(const QString &root, const QString &folder) {
     QStringList wrong;
-    QDirIterator files(root + QLatin1Char('/') + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            wrong.append(path + QStringLiteral(": cannot be read"));
+    for (const rillmint::testing::SourceFile &source : rillmint::testing::source_files(root, folder)) {
+        if (!source.text) {
+            wrong.append(source.path + QStringLiteral(": cannot be read"));
             continue;
         }
-        const QString relative = QDir(root).relativeFilePath(path);
-        const bool symbol_table = relative == QStringLiteral("game/symbols.cpp");
-        for (const Literal &literal : literals_of(QString::fromUtf8(file.readAll()))) {
+        const bool symbol_table = source.relative == QStringLiteral("game/symbols.cpp");
+        for (const Literal &literal : literals_of(*source.text)) {
             const QString why = why_not_allowed(literal, symbol_table);
             if (!why.isEmpty()) {
                 wrong.append(QStringLiteral("%1:%2: %3: \"%4\"")
-                                 .arg(relative)
+                                 .arg(source.relative)
                                  .arg(literal.line)
                                  .arg(why, literal.text));
             }
