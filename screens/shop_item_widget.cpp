@@ -105,7 +105,7 @@ void ShopItemWidget::fit_name() {
 }
 
 void ShopItemWidget::mousePressEvent(QMouseEvent *event) {
-    Q_EMIT clicked(item_name_);
+    Q_EMIT clicked(this);
     QWidget::mousePressEvent(event);
 }
 
@@ -129,7 +129,7 @@ void ShopItemWidget::set_selected(bool on) {
 }
 
 void ShopItemWidget::press() {
-    Q_EMIT clicked(item_name_);
+    Q_EMIT clicked(this);
 }
 
 void ShopItemWidget::keyPressEvent(QKeyEvent *event) {

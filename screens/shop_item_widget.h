@@ -39,7 +39,7 @@ public:
     void press();
 
 Q_SIGNALS:
-    void clicked(const QString &item_name);
+    void clicked(QWidget *tile);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

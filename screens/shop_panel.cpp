@@ -40,7 +40,8 @@ ShopPanel::ShopPanel(const ShopItems &items, QWidget *parent) : QWidget(parent) 
     int column = 0;
     for (const auto &[name, item] : items) {
         auto *tile = new ShopItemWidget(name, item);
-        connect(tile, &ShopItemWidget::clicked, this, &ShopPanel::itemClicked);
+        connect(tile, &ShopItemWidget::clicked, this,
+                [this, tile] { Q_EMIT itemClicked(tile->item_name()); });
         tiles->addWidget(tile, row, column);
         item_widgets_.append(tile);
         column += 1;
