@@ -173,27 +173,27 @@ int startup(int stay_ms) {
 
 int memory() {
     Rillmint window;
-    const testing::GameDriver player(window);
+    const testing::GameDriver driver(window);
     window.show();
     new DialogAnswerer(&window);
     QCoreApplication::processEvents();
     out << "title_peak_rss_kib " << bench::peak_rss_kib() << "\n";
     long long first_game_rss = 0;
     for (int game = 0; game < 20; ++game) {
-        player.start_game();
+        driver.start_game();
         // Spins are settled directly, draw then evaluation, without the two seconds of animation each.
-        for (int spin = 0; spin < 50 && player.current_screen() == player.game_screen(); ++spin) {
-            GameState &state = player.state();
+        for (int spin = 0; spin < 50 && driver.current_screen() == driver.game_screen(); ++spin) {
+            GameState &state = driver.state();
             state.money = std::max(state.money, 5.0 * 2);
-            player.rules().generate_results();
-            player.check_win();
+            driver.rules().generate_results();
+            driver.check_win();
         }
         for (int visit = 0; visit < 5; ++visit) {
-            player.show_achievement_screen();
+            driver.show_achievement_screen();
             QCoreApplication::processEvents();
-            player.show_credits_screen();
+            driver.show_credits_screen();
             QCoreApplication::processEvents();
-            player.show_title_screen();
+            driver.show_title_screen();
             QCoreApplication::processEvents();
         }
         const long long rss = bench::peak_rss_kib();
@@ -208,7 +208,7 @@ int memory() {
 
 int smoothness(bool large_window) {
     Rillmint window;
-    const testing::GameDriver player(window);
+    const testing::GameDriver driver(window);
     if (large_window) {
         // As a maximised window on a 1920 × 1080 screen: the reels at their largest.
         window.resize(1920, 1050);
@@ -227,7 +227,7 @@ int smoothness(bool large_window) {
     QObject::connect(&player, &QTimer::timeout, [&] {
         if (!game_started) {
             // The game screen comes up; the player presses Spin a second later.
-            player.start_game();
+            driver.start_game();
             game_started = true;
             player.start(1000);
             return;
@@ -243,10 +243,10 @@ int smoothness(bool large_window) {
             QCoreApplication::quit();
             return;
         }
-        player.state().deadline = 50; // keep the game going
-        player.state().money = std::max(player.state().money, 10.0);
+        driver.state().deadline = 50; // keep the game going
+        driver.state().money = std::max(driver.state().money, 10.0);
         spin_starts.push_back(bench::monotonic_ns());
-        player.start_spin();
+        driver.start_spin();
         spins += 1;
         player.start(2150);
     });
@@ -254,7 +254,7 @@ int smoothness(bool large_window) {
     player.start(1000);
     QApplication::exec();
     const long long cpu_per_spin = (bench::cpu_ns() - cpu_start) / 50;
-    out << "reel_cell_px " << player.grid_label(0, 0)->width() << "\ncpu_per_spin_ms " << cpu_per_spin / 1e6
+    out << "reel_cell_px " << driver.grid_label(0, 0)->width() << "\ncpu_per_spin_ms " << cpu_per_spin / 1e6
         << "\nworst_handler_wall_ms " << timing_app()->worst_wall_ns / 1e6 << " "
         << timing_app()->worst_wall_event << "\nworst_handler_cpu_ms " << timing_app()->worst_cpu_ns / 1e6
         << " " << timing_app()->worst_cpu_event << "\n";
