@@ -65,10 +65,10 @@ def processor_seconds(pid):
 
 
 def end_screen_reader(screen_reader):
-    """Ends Orca within a few seconds, whatever state it is in. Orca handles SIGTERM in Python, which runs
-    only between the events it is sent: on a desktop where nothing happens any more it never ends on it.
-    Debian 12's Orca also turns a crash of its own into a loop that takes a whole core and leaves SIGTERM
-    unanswered for good. Its processor time tells which one it was."""
+    """Ends Orca within a few seconds, whatever state it is in. Debian 12's Orca handles SIGTERM in Python,
+    which runs only between the events it is sent: on a desktop where nothing happens any more it never ends
+    on it. It also turns a crash of its own into a loop that takes a whole core and leaves SIGTERM unanswered
+    for good. Its processor time tells which one it was."""
     if screen_reader.poll() is not None:
         return
     used = processor_seconds(screen_reader.pid)
