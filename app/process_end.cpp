@@ -6,13 +6,16 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 
-// GCC 12's LeakSanitizer takes a small thread-local block that a loaded library's TLS gets from malloc
-// at an address 16 bytes past a page boundary for a header of glibc's and reads a bogus range from it;
-// its leak check then crashes ("Tracer caught signal 11"). Without the interception those blocks are
-// still scanned: they are heap blocks reachable from the thread's own TLS. See docs/workarounds.md.
+#if !defined(__clang__) && __GNUC__ < 14
+// GCC 12's LeakSanitizer takes a thread-local block that glibc took from malloc at an address 16 bytes past
+// a page boundary for glibc 2.19's header and reads a bogus range from it, and its leak check crashes.
+// Without the interception those blocks are still scanned: they are heap blocks reachable from the thread's
+// own TLS. Shown by test_process_end; GCC 14's interceptor asks its allocator first (GCC 13's is not
+// measured), so this goes once the game is no longer built with GCC 12 or 13.
 extern "C" const char *__asan_default_options() {
     return "intercept_tls_get_addr=0";
 }
+#endif
 #endif
 
 namespace rillmint {
