@@ -89,6 +89,10 @@ MusicPlayer::~MusicPlayer() {
     gst_object_unref(let_go_of_pipeline());
 }
 
+void MusicPlayer::set_server_overrides_asked_levels(bool overrides) {
+    server_overrides_levels_ = overrides;
+}
+
 void MusicPlayer::set_volume(float volume) {
     volume_ = volume;
     apply_volume();
@@ -157,9 +161,12 @@ void MusicPlayer::play() {
 }
 
 void MusicPlayer::start_playing() {
-    // The stream is open on the server by now, and the server has given it any level that it remembers:
-    // the player's level goes to it before the first sample.
-    apply_volume();
+    // The stream is open on the server by now, and a server that overrides the level asked for (PipeWire
+    // before 1.4) has given it the one that it remembers: the player's level goes to it before the first
+    // sample. Shown by journey_music_second_start_pipewire; it goes with PipeWire 0.3.
+    if (server_overrides_levels_) {
+        apply_volume();
+    }
     if (!change_state(GST_STATE_PLAYING, true, 0)) {
         return;
     }
@@ -277,7 +284,9 @@ void MusicPlayer::handle_message(GstMessage *message) {
                                     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                     at_ms * GST_MSECOND);
             if (playback_state_ == PlayingState) {
-                apply_volume();
+                if (server_overrides_levels_) {
+                    apply_volume();
+                }
                 change_state(GST_STATE_PLAYING, true, at_ms);
             }
             break;
