@@ -52,7 +52,8 @@ void MusicPlayer::make_pipeline() {
         sink_ = sink;
         // The sink plays at the sound server's pace. Slaved to the system clock (the default), it corrected
         // drift by skipping 20 ms of music, heard at a loop point of the first track after start-up
-        // (journey_music_loop_point).
+        // (journey_music_loop_point; GStreamer 1.22 and 1.26). Nothing is timed against the music, so it
+        // can stay even once the skew correction no longer skips.
         gst_util_set_object_arg(G_OBJECT(sink), "slave-method", "none");
         g_object_set(playbin_, "audio-sink", sink, nullptr);
     }
@@ -196,8 +197,9 @@ void MusicPlayer::shut_down(int wait_ms) {
     // its volume.
     GstElement *playbin = let_go_of_pipeline();
     ++run_;
-    // Taking the pipeline down waits for the server; it is done aside, and left to finish on its own if
-    // the server does not answer in time.
+    // Taking the pipeline down waits for the server, without end when it hangs (GStreamer 1.22 and 1.26): it
+    // is done aside, and left to finish on its own if the server does not answer in time. Shown by
+    // journey_closing's "with the sound server hung"; can go when pulsesink gives up on a silent server.
     take_down_aside(playbin, wait_ms);
     playback_state_ = StoppedState;
 }
@@ -225,9 +227,10 @@ void MusicPlayer::take_down_run() {
     }
     // Tearing a run down waits for its threads, and so for the sound server when one of them waits on it:
     // pulsesink asks the server about its output as a track loads, and waits for the answer without end (a
-    // PipeWire whose session manager is off the session bus never gives it). It is done aside; a pipeline
-    // that is not down in time is left to finish on its own and a fresh one plays on, so that no screen
-    // change waits on the server.
+    // server that hangs, on GStreamer 1.22 and 1.26; PipeWire 0.3's off the session bus never gives it). It
+    // is done aside; a pipeline that is not down in time is left to finish on its own and a fresh one plays
+    // on, so that no screen change waits on the server. Shown by journey_sound_server_hung and
+    // journey_sound_server_unanswered; can go when pulsesink's waits have a limit.
     if (!take_down_aside(GST_ELEMENT(gst_object_ref(playbin_)), audio_durations::kTrackChangeWaitMs)) {
         gst_object_unref(let_go_of_pipeline());
         make_pipeline();
@@ -305,6 +308,8 @@ void MusicPlayer::handle_message(GstMessage *message) {
         media_status_ = EndOfMedia;
         break;
     case GST_MESSAGE_ERROR:
+        // pulsesink never connects again by itself once its server has gone (GStreamer 1.22 and 1.26): the
+        // track waits for the server's return. Shown by journey_sound_server_restart; can go when it does.
         if (from_sink(message)) {
             wait_for_server(playback_state_ == PlayingState, position());
             break;

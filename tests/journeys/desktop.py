@@ -160,7 +160,8 @@ class Desktop:
         _wait_for(lambda: self.run(["pactl", "info"], check=False).returncode == 0, 20, "the sound server")
         self.run(["pactl", "set-default-sink", self.SINK])
         # A microphone as the default input, as on a real desktop: without one the default input is the
-        # default output's monitor, and the recordings of monitors would move with the default output.
+        # default output's monitor, and the recordings of monitors would move with the default output
+        # (PulseAudio 16.1 and 17.0). Shown by journey_sound_default_device; can go when they stay on their sink.
         self.run(["pactl", "set-default-source", "microphone"])
 
     def _start_pipewire(self):
