@@ -90,6 +90,7 @@ public:
                 }
             },
             this);
+        asked_volume_ = volume;
         const pa_cvolume levels = stream_volume(volume);
         if (pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, &levels, nullptr) <
             0) {
@@ -147,7 +148,8 @@ public:
 
 private:
     void became_ready(pa_context *context) {
-        if (set_level_when_ready) {
+        // A level set while the stream opened is given to it now too.
+        if (set_level_when_ready || volume != asked_volume_) {
             apply_volume(context);
         }
         if (play_when_ready_) {
@@ -179,6 +181,8 @@ private:
         }
     }
 
+    // The level that the stream asked for as it opened.
+    float asked_volume_ = 1.0f;
     // The last restart's flush is not answered yet; plays meanwhile are noted for when it is.
     bool flush_in_flight_ = false;
     bool play_when_flushed_ = false;
