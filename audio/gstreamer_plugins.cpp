@@ -14,8 +14,7 @@ constexpr guint kMpg123RankedFirstMinor = 26;
 } // namespace
 
 // Our MP3s decode with mpg123. On a tie of ranks GStreamer would pick libav's decoder when it is installed,
-// and loading libav (with the filter libraries that it pulls in) adds about 25 MB and, in some runs, holds
-// up the title screen's first paint by a tenth of a second. Read when the first player starts GStreamer;
+// which costs memory and start-up time (docs/workarounds.md). Read when the first player starts GStreamer;
 // a rank that the player has set for the decoder stands. Shown by test_audio's
 // the_sound_is_decoded_by_mpg123_without_a_media_backend with gstreamer1.0-libav installed; it goes with
 // GStreamer 1.22 (the library loaded decides: gst_version needs no gst_init).

@@ -50,10 +50,9 @@ void MusicPlayer::make_pipeline() {
     sink_ = nullptr;
     if (GstElement *sink = gst_element_factory_make("pulsesink", "music output")) {
         sink_ = sink;
-        // The sink plays at the sound server's pace. Slaved to the system clock (the default), it corrected
-        // drift by skipping 20 ms of music, heard at a loop point of the first track after start-up
-        // (journey_music_loop_point; GStreamer 1.22 and 1.26). Nothing is timed against the music, so it
-        // can stay even once the skew correction no longer skips.
+        // The sink plays at the sound server's pace: slaved to the system clock (the default) it corrects
+        // drift by skipping music (GStreamer 1.22 and 1.26; docs/workarounds.md, journey_music_loop_point).
+        // Nothing is timed against the music, so this stays once the skew correction no longer skips.
         gst_util_set_object_arg(G_OBJECT(sink), "slave-method", "none");
         g_object_set(playbin_, "audio-sink", sink, nullptr);
     }
