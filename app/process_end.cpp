@@ -7,11 +7,9 @@
 #include <sanitizer/lsan_interface.h>
 
 #if !defined(__clang__) && __GNUC__ < 14
-// GCC 12's LeakSanitizer takes a thread-local block that glibc took from malloc at an address 16 bytes past
-// a page boundary for glibc 2.19's header and reads a bogus range from it, and its leak check crashes.
-// Without the interception those blocks are still scanned: they are heap blocks reachable from the thread's
-// own TLS. Shown by test_process_end; GCC 14's interceptor asks its allocator first (GCC 13's is not
-// measured), so this goes once the game is no longer built with GCC 12 or 13.
+// GCC 12's LeakSanitizer misreads a thread-local block that glibc took from malloc 16 bytes past a page
+// boundary, and its leak check crashes; without the interception such blocks are still scanned (heap blocks
+// reachable from the thread's TLS). Shown by test_process_end; goes with GCC 12 and 13 (GCC 14 reads them).
 extern "C" const char *__asan_default_options() {
     return "intercept_tls_get_addr=0";
 }

@@ -196,9 +196,8 @@ void MusicPlayer::shut_down(int wait_ms) {
     // its volume.
     GstElement *playbin = let_go_of_pipeline();
     ++run_;
-    // Taking the pipeline down waits for the server, without end when it hangs (GStreamer 1.22 and 1.26): it
-    // is done aside, and left to finish on its own if the server does not answer in time. Shown by
-    // journey_closing's "with the sound server hung"; can go when pulsesink gives up on a silent server.
+    // Taking the pipeline down waits for a hung server without end (GStreamer 1.22 and 1.26): done aside, and
+    // left to finish on its own. Shown by journey_closing ("hung"); can go when pulsesink gives up by itself.
     take_down_aside(playbin, wait_ms);
     playback_state_ = StoppedState;
 }
@@ -225,11 +224,10 @@ void MusicPlayer::take_down_run() {
         return; // nothing runs
     }
     // Tearing a run down waits for its threads, and so for the sound server when one of them waits on it:
-    // pulsesink asks the server about its output as a track loads, and waits for the answer without end (a
-    // server that hangs, on GStreamer 1.22 and 1.26; PipeWire 0.3's off the session bus never gives it). It
-    // is done aside; a pipeline that is not down in time is left to finish on its own and a fresh one plays
-    // on, so that no screen change waits on the server. Shown by journey_sound_server_hung and
-    // journey_sound_server_unanswered; can go when pulsesink's waits have a limit.
+    // pulsesink asks the server about its output as a track loads, and waits for the answer without end
+    // (GStreamer 1.22 and 1.26). It is done aside; a pipeline that is not down in time is left to finish on
+    // its own and a fresh one plays on, so that no screen change waits on the server. Shown by
+    // journey_sound_server_hung; can go when pulsesink's waits have a limit.
     if (!take_down_aside(GST_ELEMENT(gst_object_ref(playbin_)), audio_durations::kTrackChangeWaitMs)) {
         gst_object_unref(let_go_of_pipeline());
         make_pipeline();

@@ -23,10 +23,8 @@ bool server_overrides_asked_levels(const QByteArray &server_name);
 // default output, run by a thread of libpulse's own. Each sound is handed to the server whole when it is
 // played, so a busy machine cannot break it up; a stream on no particular device follows the server's
 // default output; and when the server goes away, the streams are opened again as soon as it is back.
-// Qt's QAudioSink (6.4 and 6.8) stays stopped once its server has gone until it is started again, and has to
-// be topped up in small pieces from a polling thread; QSoundEffect plays late or not at all after the game
-// has sat idle. This is the game's own way to its effects by now, shown by test_audio's effects heard on time
-// and the journeys of journey_sound_follows.py (docs/workarounds.md).
+// Qt's QAudioSink (6.4 and 6.8) stays stopped once its server has gone and has to be topped up in pieces, and
+// QSoundEffect is late after an idle gap: this is the game's own way by now (docs/workarounds.md).
 //
 // Threads. The output lives on the window's thread, and every public call (its construction and destruction
 // too) comes from there. The connection, the streams and the reconnect timer belong to libpulse's threaded
