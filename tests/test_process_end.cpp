@@ -1,6 +1,7 @@
 // The way out of the process: in the sanitizer build the leak check runs as the process ends (end_process).
 #include "tests/support/test_main.h"
 
+#include <QCoreApplication>
 #include <QLibrary>
 #include <QObject>
 #include <QTest>
@@ -33,7 +34,8 @@ private Q_SLOTS:
 #if !defined(__SANITIZE_ADDRESS__)
         QSKIP("the leak check runs in the sanitizer build only");
 #else
-        QLibrary module(QStringLiteral(RILLMINT_THREAD_LOCAL_MODULE));
+        QLibrary module(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/rillmint_thread_local_block"));
         QVERIFY2(module.load(), qPrintable(module.errorString()));
         using Touch = char *(*)();
         const auto touch = reinterpret_cast<Touch>(module.resolve("touch_thread_local_block"));
