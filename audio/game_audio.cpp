@@ -43,8 +43,6 @@ GameAudio::GameAudio(QObject *parent) : QObject(parent) {
     // The music's sink fails when the sound server goes; the effects' link is what sees it come back.
     connect(effects_output_, &SoundEffectOutput::serverReturned, music_,
             &MusicPlayer::resume_after_sound_server);
-    connect(effects_output_, &SoundEffectOutput::serverKnown, music_,
-            &MusicPlayer::set_server_overrides_asked_levels);
     for (SoundEffectName name : kSoundEffectNames) {
         effects_[index_of(name)] =
             new SoundEffect(QDir(sound_files::kFolder).filePath(effect_file(name)), effects_output_);

@@ -89,10 +89,6 @@ MusicPlayer::~MusicPlayer() {
     gst_object_unref(let_go_of_pipeline());
 }
 
-void MusicPlayer::set_server_overrides_asked_levels(bool overrides) {
-    server_overrides_levels_ = overrides;
-}
-
 void MusicPlayer::set_volume(float volume) {
     volume_ = volume;
     apply_volume();
@@ -161,12 +157,9 @@ void MusicPlayer::play() {
 }
 
 void MusicPlayer::start_playing() {
-    // The stream is open on the server by now, and a server that overrides the level asked for (PipeWire
-    // before 1.4) has given it the one that it remembers: the player's level goes to it before the first
-    // sample. Shown by journey_music_second_start_pipewire; it goes with PipeWire 0.3.
-    if (server_overrides_levels_) {
-        apply_volume();
-    }
+    // The stream is open on the server by now, and the server has given it any level that it remembers:
+    // the player's level goes to it before the first sample.
+    apply_volume();
     if (!change_state(GST_STATE_PLAYING, true, 0)) {
         return;
     }
@@ -284,9 +277,7 @@ void MusicPlayer::handle_message(GstMessage *message) {
                                     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                     at_ms * GST_MSECOND);
             if (playback_state_ == PlayingState) {
-                if (server_overrides_levels_) {
-                    apply_volume();
-                }
+                apply_volume();
                 change_state(GST_STATE_PLAYING, true, at_ms);
             }
             break;

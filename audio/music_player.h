@@ -59,9 +59,9 @@ public:
     void setLoops(int loops);
     int loops() const { return loops_.load(); }
 
-    // A track plays once it is loaded; on a sound server that disregards the level that a stream asks for
-    // as it opens and gives it the one it remembers for the program (PipeWire's before 1.4, see
-    // docs/workarounds.md), only after its stream has been given the player's level.
+    // A track plays once it is loaded, and only after its stream has been given the player's level: a
+    // sound server may disregard the level that a stream asks for as it opens and give it the one it
+    // remembers for the program (PipeWire's, see docs/workarounds.md).
     void play();
     // Silences the music at once; the next play() starts the track from its beginning.
     void stop();
@@ -71,9 +71,6 @@ public:
 
     // The sound server is back after it had gone: a track that it took down plays on from where it was.
     void resume_after_sound_server();
-    // Whether the sound server overrides the level that a new stream asks for
-    // (server_overrides_asked_levels); until told, the player takes it to.
-    void set_server_overrides_asked_levels(bool overrides);
 
     PlaybackState playbackState() const { return playback_state_; }
     MediaStatus mediaStatus() const { return media_status_; }
@@ -113,8 +110,6 @@ private:
     GstBus *bus_ = nullptr;
     std::atomic<GstElement *> sink_{nullptr};
     float volume_ = 1.0f;
-    // The level is given to a loaded track's stream again (set_server_overrides_asked_levels).
-    bool server_overrides_levels_ = true;
     QUrl source_;
     // Read by the streaming thread at the end of each round.
     std::atomic<int> loops_{1};

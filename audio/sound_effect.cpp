@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QRegularExpression>
 
 #include <pulse/pulseaudio.h>
 
@@ -18,11 +17,6 @@
 namespace rillmint {
 
 namespace {
-// The first PipeWire whose pulse server measured keeping the level that a new stream asks for (1.4.2, with
-// WirePlumber 0.5.8; 0.3.65 with WirePlumber 0.4.13 did not; 1.0 and 1.2 are not measured).
-constexpr int kPipeWireKeepsLevelsMajor = 1;
-constexpr int kPipeWireKeepsLevelsMinor = 4;
-
 pa_sample_spec sample_spec() {
     static_assert(effect_format::kBytesPerSample == 2, "the streams play 16-bit samples");
     pa_sample_spec spec;
@@ -39,29 +33,12 @@ pa_cvolume stream_volume(float volume) {
 }
 } // namespace
 
-bool server_overrides_asked_levels(const QByteArray &server_name) {
-    if (server_name == "pulseaudio") {
-        return false; // PulseAudio keeps the level asked for
-    }
-    static const QRegularExpression pipewire(QStringLiteral("on PipeWire (\\d+)\\.(\\d+)"));
-    const QRegularExpressionMatch version = pipewire.match(QString::fromUtf8(server_name));
-    if (!version.hasMatch()) {
-        return true;
-    }
-    const int major = version.captured(1).toInt();
-    const int minor = version.captured(2).toInt();
-    return major < kPipeWireKeepsLevelsMajor ||
-           (major == kPipeWireKeepsLevelsMajor && minor < kPipeWireKeepsLevelsMinor);
-}
-
 // One effect's stream. Everything in it is read and changed with the link's main loop locked.
 class EffectStream {
 public:
     QByteArray sound;
     float volume = 1.0f;
     pa_stream *stream = nullptr;
-    // Whether the server gives a new stream a level of its own choosing (server_overrides_asked_levels).
-    bool set_level_when_ready = true;
 
     // Opens the stream on the server's default output: a stream that names no device follows the
     // default wherever it goes, and the server moves it to the new default when its device is removed.
@@ -78,10 +55,9 @@ public:
         buffer.prebuf = static_cast<uint32_t>(-1);
         buffer.minreq = static_cast<uint32_t>(-1);
         buffer.fragsize = static_cast<uint32_t>(-1);
-        // The level asked for at connection is not enough on PipeWire before 1.4: its pulse server disregards
-        // it, and its session manager gives the stream the level it remembers for the program. There the
-        // effect's own level is set again once the stream is ready, when that is done and before anything is
-        // played. Shown by journey_music_second_start_pipewire; it goes with PipeWire 0.3.
+        // The level asked for at connection is not enough: PipeWire's pulse server disregards it, and its
+        // session manager gives the stream the level it remembers for the program. The effect's own level is
+        // set again once the stream is ready, when that is done and before anything is played.
         pa_stream_set_state_callback(
             stream,
             [](pa_stream *opened, void *self) {
@@ -90,7 +66,6 @@ public:
                 }
             },
             this);
-        asked_volume_ = volume;
         const pa_cvolume levels = stream_volume(volume);
         if (pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, &levels, nullptr) <
             0) {
@@ -148,10 +123,7 @@ public:
 
 private:
     void became_ready(pa_context *context) {
-        // A level set while the stream opened is given to it now too.
-        if (set_level_when_ready || volume != asked_volume_) {
-            apply_volume(context);
-        }
+        apply_volume(context);
         if (play_when_ready_) {
             play_when_ready_ = false;
             restart();
@@ -181,8 +153,6 @@ private:
         }
     }
 
-    // The level that the stream asked for as it opened.
-    float asked_volume_ = 1.0f;
     // The last restart's flush is not answered yet; plays meanwhile are noted for when it is.
     bool flush_in_flight_ = false;
     bool play_when_flushed_ = false;
@@ -197,8 +167,6 @@ struct SoundServerLink {
     pa_context *context = nullptr;
     pa_time_event *retry = nullptr;
     std::vector<std::unique_ptr<EffectStream>> streams;
-    // What the server that answers does with a new stream's level; taken to override it until it says.
-    bool overrides_asked_levels = true;
 
     // Who hears of the server's return; cleared (under notify_mutex) when the output goes.
     std::mutex notify_mutex;
@@ -227,26 +195,12 @@ struct SoundServerLink {
 
     void context_changed() {
         switch (pa_context_get_state(context)) {
-        case PA_CONTEXT_READY: {
-            // Asked before the streams open, so that the answer comes first.
-            set_overrides_asked_levels(true);
-            pa_operation *asked = pa_context_get_server_info(
-                context,
-                [](pa_context *, const pa_server_info *info, void *link) {
-                    if (info != nullptr && info->server_name != nullptr) {
-                        static_cast<SoundServerLink *>(link)->server_known(info->server_name);
-                    }
-                },
-                this);
-            if (asked != nullptr) {
-                pa_operation_unref(asked);
-            }
+        case PA_CONTEXT_READY:
             for (const auto &stream : streams) {
                 stream->open(context);
             }
             notify_return();
             break;
-        }
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
             // The server went (or never was): the streams went with it. Looked for again a moment later.
@@ -286,26 +240,6 @@ struct SoundServerLink {
         std::lock_guard<std::mutex> lock(notify_mutex);
         if (notify != nullptr) {
             QMetaObject::invokeMethod(notify, &SoundEffectOutput::serverReturned, Qt::QueuedConnection);
-        }
-    }
-
-    void set_overrides_asked_levels(bool overrides) {
-        overrides_asked_levels = overrides;
-        for (const auto &stream : streams) {
-            stream->set_level_when_ready = overrides;
-        }
-    }
-
-    void server_known(const char *server_name) {
-        set_overrides_asked_levels(server_overrides_asked_levels(QByteArray(server_name)));
-        std::lock_guard<std::mutex> lock(notify_mutex);
-        if (notify != nullptr) {
-            QMetaObject::invokeMethod(
-                notify,
-                [output = notify, overrides = overrides_asked_levels] {
-                    Q_EMIT output->serverKnown(overrides);
-                },
-                Qt::QueuedConnection);
         }
     }
 
@@ -396,7 +330,6 @@ EffectStream *SoundEffectOutput::open_stream(float volume) {
     LoopLock lock(link_->loop);
     auto stream = std::make_unique<EffectStream>();
     stream->volume = volume;
-    stream->set_level_when_ready = link_->overrides_asked_levels;
     if (link_->context != nullptr && pa_context_get_state(link_->context) == PA_CONTEXT_READY) {
         stream->open(link_->context);
     }

@@ -14,11 +14,6 @@ class EffectStream;
 struct SoundServerLink;
 struct DecodeJob;
 
-// Whether a sound server of this name (as libpulse tells it: "pulseaudio", "PulseAudio (on PipeWire
-// 1.4.2)") gives a new stream the level that it remembers for the program rather than the one the stream
-// asks for as it opens: PipeWire's before 1.4 does, and so is taken a server that the game does not know.
-bool server_overrides_asked_levels(const QByteArray &server_name);
-
 // The sound effects' way to the speakers: one PulseAudio stream per effect, kept open on the server's
 // default output, run by a thread of libpulse's own. Each sound is handed to the server whole when it is
 // played, so a busy machine cannot break it up; a stream on no particular device follows the server's
@@ -30,9 +25,8 @@ bool server_overrides_asked_levels(const QByteArray &server_name);
 // too) comes from there. The connection, the streams and the reconnect timer belong to libpulse's threaded
 // main loop (the "sound effects" thread, started with the first stream), whose callbacks run with the loop's
 // lock held; each public call takes that lock, so the two threads never touch a stream at once.
-// run_on_audio_thread queues a task on the loop's thread. The other way, serverReturned and serverKnown cross
-// as queued calls to the window's thread, through a pointer that the destructor clears first under a mutex of
-// its own.
+// run_on_audio_thread queues a task on the loop's thread. The other way, serverReturned crosses as a queued
+// call to the window's thread, through a pointer that the destructor clears first under a mutex of its own.
 class SoundEffectOutput : public QObject {
     Q_OBJECT
 
@@ -56,9 +50,6 @@ public:
 Q_SIGNALS:
     // The sound server answers (again): sent each time a connection to it is made.
     void serverReturned();
-    // The server that answers has told its name: whether it overrides the level that a new stream asks for
-    // (server_overrides_asked_levels). Sent after serverReturned, at each connection.
-    void serverKnown(bool overrides_asked_levels);
 
 private:
     void start_thread();

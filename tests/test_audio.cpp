@@ -668,28 +668,6 @@ private Q_SLOTS:
         QVERIFY2(on_time(latency_ms), qPrintable(QStringLiteral("first heard after %1 ms").arg(latency_ms)));
     }
 
-    // PipeWire's pulse server before 1.4 gives a new stream the level that its session manager remembers,
-    // and the game sets each stream's level again once it is open; PulseAudio and later PipeWires keep the
-    // level asked for. The server's name decides (the journey music_second_start_pipewire hears the rest).
-    void a_sound_servers_name_tells_whether_it_overrides_the_level_asked_for_data() {
-        QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<bool>("overrides");
-        QTest::newRow("PulseAudio") << QByteArray("pulseaudio") << false;
-        QTest::newRow("PipeWire 0.3.65") << QByteArray("PulseAudio (on PipeWire 0.3.65)") << true;
-        QTest::newRow("PipeWire 1.2.7") << QByteArray("PulseAudio (on PipeWire 1.2.7)") << true;
-        QTest::newRow("PipeWire 1.4.2") << QByteArray("PulseAudio (on PipeWire 1.4.2)") << false;
-        QTest::newRow("PipeWire 1.10.0") << QByteArray("PulseAudio (on PipeWire 1.10.0)") << false;
-        QTest::newRow("PipeWire 2.0.0") << QByteArray("PulseAudio (on PipeWire 2.0.0)") << false;
-        QTest::newRow("PipeWire without a version") << QByteArray("PulseAudio (on PipeWire)") << true;
-        QTest::newRow("a server of another name") << QByteArray("some sound server") << true;
-    }
-
-    void a_sound_servers_name_tells_whether_it_overrides_the_level_asked_for() {
-        QFETCH(QByteArray, name);
-        QFETCH(bool, overrides);
-        QCOMPARE(server_overrides_asked_levels(name), overrides);
-    }
-
     void the_title_track_plays_on_behind_the_achievement_list_and_the_instructions() {
         SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game;
