@@ -251,6 +251,39 @@ class Desktop:
                 volumes.setdefault(found.group(1), []).append((int(level.group(1)) / 65536.0) ** 3)
         return volumes
 
+    def application_names_of(self, pid):
+        """The application names that the playback streams of the process with `pid` give the server."""
+        listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
+        names = set()
+        for block in listing.split("Sink Input #")[1:]:
+            found = re.search(r'application\.name = "([^"]*)"', block)
+            if f'application.process.id = "{pid}"' in block and found:
+                names.add(found.group(1))
+        return sorted(names)
+
+    def remember_level(self, application_name, level):
+        """Leaves the session manager remembering `level` (linear) as the stream volume of the program named
+        `application_name`, as a user who turned it down in a mixer would: a silent stream of that name
+        plays at that level for a moment."""
+        player = self._spawn(["pacat", "--playback", f"--client-name={application_name}",
+                              "--stream-name=remembered level", "/dev/zero"], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, env=self.env)
+        try:
+            def stream():
+                listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
+                for block in listing.split("Sink Input #")[1:]:
+                    if f'application.process.id = "{player.pid}"' in block:
+                        return block.split()[0]
+                return None
+
+            _wait_for(stream, 10, f"a stream named {application_name}")
+            self.run(["pactl", "set-sink-input-volume", stream(), str(round(level ** (1 / 3) * 65536))])
+            # Saved by the session manager as the level changes; a moment for it to hear of the change.
+            time.sleep(0.5)
+        finally:
+            player.terminate()
+            player.wait(10)
+
     def close(self):
         if self.continuous is not None:
             self.continuous.stop()
