@@ -54,6 +54,12 @@ void MusicPlayer::make_pipeline() {
         // drift by skipping music (GStreamer 1.22 and 1.26; docs/workarounds.md, journey_music_loop_point).
         // Nothing is timed against the music, so this stays once the skew correction no longer skips.
         gst_util_set_object_arg(G_OBJECT(sink), "slave-method", "none");
+        // The player sets the music's level itself: PipeWire's session manager is told to leave it alone.
+        GstStructure *properties =
+            gst_structure_new("properties", stream_properties::kRestoreLevelKey, G_TYPE_STRING,
+                              stream_properties::kRestoreLevelNever, nullptr);
+        g_object_set(sink, "stream-properties", properties, nullptr);
+        gst_structure_free(properties);
         g_object_set(playbin_, "audio-sink", sink, nullptr);
     }
     // A loop goes on inside the pipeline: the same file is queued as the next track before the current
@@ -157,8 +163,9 @@ void MusicPlayer::play() {
 }
 
 void MusicPlayer::start_playing() {
-    // The stream is open on the server by now, and the server has given it any level that it remembers:
-    // the player's level goes to it before the first sample.
+    // The stream is open on the server by now, and a session manager that disregards the stream's request
+    // (WirePlumber 0.4) has given it the level it remembers: the player's level goes to it before the first
+    // sample. Shown by journey_music_second_start_pipewire; see docs/workarounds.md for when it can go.
     apply_volume();
     if (!change_state(GST_STATE_PLAYING, true, 0)) {
         return;
