@@ -261,6 +261,20 @@ class Desktop:
                 names.add(found.group(1))
         return sorted(names)
 
+    def stream_property_of(self, pid, key):
+        """The value of property `key` on each playback stream of the process with `pid`, by stream name:
+        {"Playback Stream": ["false"], "sound effect": ["false", "false", "false"]} (None where it is absent)."""
+        listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
+        values = {}
+        for block in listing.split("Sink Input #")[1:]:
+            if f'application.process.id = "{pid}"' not in block:
+                continue
+            found = re.search(r'media\.name = "([^"]*)"', block)
+            value = re.search(rf'^\s*{re.escape(key)} = "([^"]*)"', block, re.MULTILINE)
+            if found:
+                values.setdefault(found.group(1), []).append(value.group(1) if value else None)
+        return values
+
     def remember_level(self, application_name, level):
         """Leaves the session manager remembering `level` (linear) as the stream volume of the program named
         `application_name`, as a user who turned it down in a mixer would: a silent stream of that name

@@ -40,6 +40,18 @@ def check_server_levels(trip, game, music, effects, where):
             for name, level, expected in wrong))
 
 
+def check_levels_left_alone(trip, game):
+    """Each of the game's streams asks the session manager to leave its level alone: where the session manager
+    honours it (WirePlumber 0.5), a remembered level never lands on the stream, not even after the game has set
+    its own, a race too rare for the levels' checks to be sure to catch."""
+    asked = trip.desktop.stream_property_of(game.process.pid, "state.restore-props")
+    journey.log(f"the streams' state.restore-props: {asked}")
+    left = [name for name, values in asked.items() for value in values if value != "false"]
+    if left:
+        raise JourneyFailure(f"the game's streams {', '.join(sorted(set(left)))} let the session manager restore "
+                             "their levels")
+
+
 def loudness(trip, game, where):
     game.check_alive()
     time.sleep(SETTLE_S)
@@ -56,6 +68,7 @@ def check_near(heard, expected, where):
 def first_run(trip):
     game = trip.start_game()
     check_server_levels(trip, game, 0.5, 1.0, "a first start")
+    check_levels_left_alone(trip, game)
     at_half = loudness(trip, game, "the title at BGM 50")
     if at_half < 0.01:
         raise JourneyFailure(f"the title track is not heard at BGM 50 (RMS {at_half:.4f})")
