@@ -20,8 +20,8 @@ const QVersionNumber kCommitReportsFlushFrom(6, 8, 2);
 bool write_file_safely(const QString &filename, const std::string &content) {
     QSaveFile file(filename);
     file.setDirectWriteFallback(true);
-    // Qt before 6.8.2 reports a failed final flush (a full disk) as success in commit(): unbuffered, the write
-    // fails here instead. Shown by test_achievement_save_file ("the disk is full"); goes with Qt 6.4.
+    // Qt before 6.8.2 reports a failed final flush (a full disk) as success in commit(): unbuffered, the
+    // write fails here instead. Shown by test_achievement_save_file ("the disk is full"); goes with Qt 6.4.
     QIODevice::OpenMode mode = QIODevice::WriteOnly;
     if (QLibraryInfo::version() < kCommitReportsFlushFrom) {
         mode |= QIODevice::Unbuffered;
