@@ -13,7 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-15}
 plays=${2:-50}
 memory_runs=${3:-5}
-"$root/tools/setup.sh"
+# The game's packages; its benchmarks build on their own, below, without the normal build and its tests.
+"$root/tools/setup.sh" --packages-only
 # Google Benchmark, and Qt Multimedia for the minimal programs that the game is measured against.
 bench_packages=()
 for package in libbenchmark-dev qt6-multimedia-dev; do

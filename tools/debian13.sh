@@ -8,6 +8,8 @@
 #   tools/debian13.sh prepare      makes or checks the chroot and installs the packages; builds nothing
 #   tools/debian13.sh shell        a shell in the chroot, in the copy of the tree
 #   tools/debian13.sh run CMD...   runs CMD in the chroot, in the copy of the tree
+#   tools/debian13.sh bench [ARGS] runs tools/bench.sh ARGS in the chroot, in the copy of the tree (and
+#                                  BENCH_ONLY_STARTUP as given)
 #
 # RILLMINT_DEBIAN13_CHROOT is the chroot's folder (default ${XDG_CACHE_HOME:-$HOME/.cache}/rillmint/trixie).
 # It is made again when it is missing, unfinished or broken. The copy of the tree is /srv/rillmint in the
@@ -26,7 +28,7 @@ tree=/srv/rillmint
 
 if [ "$(id -u)" -ne 0 ]; then
     # chroot and mount need root; the folder is chosen here, with the caller's own cache folder.
-    exec sudo RILLMINT_DEBIAN13_CHROOT="$chroot_dir" CI="${CI:-}" "$0" "$@"
+    exec sudo RILLMINT_DEBIAN13_CHROOT="$chroot_dir" CI="${CI:-}" BENCH_ONLY_STARTUP="${BENCH_ONLY_STARTUP:-0}" "$0" "$@"
 fi
 
 say() { echo "debian13: $*" >&2; }
@@ -220,7 +222,11 @@ case "$command" in
         [ $# -gt 0 ] || die "run: no command"
         in_chroot bash -c 'cd "$0" && exec "$@"' "$tree" "$@"
         ;;
+    bench)
+        prepare
+        in_chroot BENCH_ONLY_STARTUP="${BENCH_ONLY_STARTUP:-0}" bash -c 'cd "$0" && exec tools/bench.sh "$@"' "$tree" "$@"
+        ;;
     *)
-        die "no such command: $command (test, prepare, shell or run)"
+        die "no such command: $command (test, prepare, shell, run or bench)"
         ;;
 esac
