@@ -236,14 +236,17 @@ class Desktop:
         with open(os.path.join(self.runtime, "pulse", "pid")) as pid_file:
             return int(pid_file.read().strip())
 
+    def _stream_listings_of(self, pid):
+        """pactl's listing of each playback stream of the process with `pid`, its number first."""
+        listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
+        return [block for block in listing.split("Sink Input #")[1:]
+                if f'application.process.id = "{pid}"' in block]
+
     def stream_volumes_of(self, pid):
         """The server's volume (0.0 to 1.0, linear) of each playback stream of the process with `pid`, by
         stream name: {"Playback Stream": [0.5], "sound effect": [1.0, 1.0, 1.0]}."""
-        listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
         volumes = {}
-        for block in listing.split("Sink Input #")[1:]:
-            if f'application.process.id = "{pid}"' not in block:
-                continue
+        for block in self._stream_listings_of(pid):
             found = re.search(r'media\.name = "([^"]*)"', block)
             level = re.search(r"^\s*Volume: \S+ (\d+) /", block, re.MULTILINE)
             if found and level:
@@ -253,22 +256,18 @@ class Desktop:
 
     def application_names_of(self, pid):
         """The application names that the playback streams of the process with `pid` give the server."""
-        listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
         names = set()
-        for block in listing.split("Sink Input #")[1:]:
+        for block in self._stream_listings_of(pid):
             found = re.search(r'application\.name = "([^"]*)"', block)
-            if f'application.process.id = "{pid}"' in block and found:
+            if found:
                 names.add(found.group(1))
         return sorted(names)
 
     def stream_property_of(self, pid, key):
         """The value of property `key` on each playback stream of the process with `pid`, by stream name:
         {"Playback Stream": ["false"], "sound effect": ["false", "false", "false"]} (None where it is absent)."""
-        listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
         values = {}
-        for block in listing.split("Sink Input #")[1:]:
-            if f'application.process.id = "{pid}"' not in block:
-                continue
+        for block in self._stream_listings_of(pid):
             found = re.search(r'media\.name = "([^"]*)"', block)
             value = re.search(rf'^\s*{re.escape(key)} = "([^"]*)"', block, re.MULTILINE)
             if found:
@@ -284,11 +283,8 @@ class Desktop:
                              stderr=subprocess.DEVNULL, env=self.env)
         try:
             def stream():
-                listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
-                for block in listing.split("Sink Input #")[1:]:
-                    if f'application.process.id = "{player.pid}"' in block:
-                        return block.split()[0]
-                return None
+                found = self._stream_listings_of(player.pid)
+                return found[0].split()[0] if found else None
 
             _wait_for(stream, 10, f"a stream named {application_name}")
             self.run(["pactl", "set-sink-input-volume", stream(), str(round(level ** (1 / 3) * 65536))])
