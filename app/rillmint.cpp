@@ -20,7 +20,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontDatabase>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -29,6 +28,11 @@
 #include <QTimer>
 
 namespace rillmint {
+
+namespace {
+// The largest icon that a desktop draws from a window's own, in its task switcher.
+constexpr QSize kLargestIcon(256, 256);
+} // namespace
 
 Rillmint::Rillmint(std::unique_ptr<RandomSource> random) {
     prefer_mpg123_decoder();
@@ -112,7 +116,7 @@ bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
         title_screen->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
             // Decoding the icon's four sizes would hold up the window's first paint.
-            setWindowIcon(QIcon(QStringLiteral("images/Rillmintlogo.ico")));
+            setWindowIcon(pictures::icon(QStringLiteral("images/Rillmintlogo.ico"), kLargestIcon));
             audio->load_sound_effects();
             attach_waiting_screens(std::nullopt);
         });

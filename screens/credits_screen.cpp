@@ -2,6 +2,8 @@
 
 #include "screens/picture_loader.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -45,8 +47,16 @@ QString closing_line(const QString &text) {
     return QStringLiteral("<p style='font-size: 40px; color: #ecf0f1;'>%1</p>").arg(text);
 }
 
+// The rich text reads its pictures itself: the file for its size, and the file for each screen's ratio, Qt's
+// name@2x form where there is one. A logo whose files the picture loader refuses is left without a source,
+// so that the roll shows it as a missing one.
 QString picture(const QString &path, int width) {
-    return QStringLiteral("<p><img src='%1' width='%2'></p>").arg(path).arg(width);
+    const QSize largest_shown(width, pictures::kLargestWindow.height());
+    bool refused = pictures::refused(path, largest_shown);
+    for (int ratio = 2; ratio <= std::ceil(qApp->devicePixelRatio()) && !refused; ++ratio) {
+        refused = pictures::refused(qt_findAtNxFile(path, ratio), largest_shown);
+    }
+    return QStringLiteral("<p><img src='%1' width='%2'></p>").arg(refused ? QString() : path).arg(width);
 }
 } // namespace
 
@@ -77,8 +87,9 @@ void RollCreditsScreen::take_background() {
     // Decoded when the roll is first shown, at the screen's size (a reduced JPEG decode, a few
     // milliseconds), rather than held from the title on: at ratio 2 it is 12 MiB.
     if (!background_taken) {
-        _background_pixmap = QPixmap::fromImage(pictures::take(
-            kBackgroundPath, pictures::device_size(size(), devicePixelRatioF()), Qt::IgnoreAspectRatio));
+        _background_pixmap = QPixmap::fromImage(
+            pictures::take(kBackgroundPath, pictures::kLargestWindow,
+                           pictures::device_size(size(), devicePixelRatioF()), Qt::IgnoreAspectRatio));
         background.decoded_from_file(_background_pixmap);
         background_taken = true;
     }

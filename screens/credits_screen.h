@@ -24,7 +24,8 @@ class RollCreditsScreen : public QWidget {
 public:
     explicit RollCreditsScreen(QWidget *parent = nullptr);
 
-    // The credits column as one rich-text document.
+    // The credits column as one rich-text document; a logo whose file the picture loader refuses has no
+    // source.
     static QString credits_html();
 
     void skip_credits();
