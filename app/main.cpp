@@ -1,6 +1,7 @@
 #include "app/blocked_close_filter.h"
 #include "app/process_end.h"
 #include "app/process_start.h"
+#include "app/qt_translation.h"
 #include "app/rillmint.h"
 #include "app/single_instance.h"
 #include "app/termination_handler.h"
@@ -40,6 +41,7 @@ int main(int argc, char *argv[]) {
         QApplication app(argc, argv);
         // Matches the window to its menu entry on the desktop.
         QGuiApplication::setDesktopFileName(QStringLiteral("org.rillmint.Rillmint"));
+        rillmint::install_qt_translation(app);
         // The save folder is the working directory: one game at a time plays in it.
         rillmint::SingleInstance instance(QDir::currentPath());
         switch (instance.claim()) {

@@ -14,7 +14,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins nlohmann-json3-dev libgstreamer1.0-dev libpulse-dev libxcb1-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
-    fonts-noto-cjk fonts-noto-color-emoji qt6-wayland
+    fonts-noto-cjk fonts-noto-color-emoji qt6-wayland qt6-translations-l10n
 )
 if [ "$for_tests" = 1 ]; then
     packages+=(pulseaudio pulseaudio-utils sox xvfb xauth imagemagick desktop-file-utils appstream

@@ -27,6 +27,11 @@ def _import_pyatspi():
 
 WINDOW_TITLE = "Rillmint(リルミント)"
 SPIN = "スピン！ (5 ZOL)"
+# The message boxes' standard buttons in Qt's own Japanese, as a screen reader reads them: the accelerator's
+# letter stands in brackets after the caption.
+YES = "はい(Y)"
+NO = "いいえ(N)"
+OK = "OK"
 
 
 class Game:
