@@ -141,6 +141,8 @@ void SingleInstance::take_connection() {
 
 void SingleInstance::serve(QWidget *window) {
     window_ = window;
+    // A window closed ends the event loop; a later start must not bring it back in the meantime.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &SingleInstance::stop_serving, Qt::UniqueConnection);
     if (server_ != nullptr) {
         const auto waiting = server_->findChildren<QLocalSocket *>();
         for (QLocalSocket *socket : waiting) {
@@ -162,6 +164,12 @@ void SingleInstance::answer(QLocalSocket *socket) {
     }
     if (window_ == nullptr) {
         // Answered once the window exists.
+        return;
+    }
+    if (!window_->isVisible()) {
+        // Not shown yet, or closed while the event loop winds down: the later start asks again, and takes
+        // the folder once this game has let it go.
+        socket->abort();
         return;
     }
     const QList<QByteArray> words = socket->readLine(kLongestRequest).trimmed().split(' ');
