@@ -88,8 +88,9 @@ protected:
     }
 };
 
-BoxAnswerer::Answer keys(int key) {
-    return [key](QMessageBox *box) { QTest::keyClick(box->windowHandle(), Qt::Key(key), Qt::AltModifier); };
+BoxAnswerer::Answer keys(int key, Qt::KeyboardModifiers modifiers) {
+    return
+        [key, modifiers](QMessageBox *box) { QTest::keyClick(box->windowHandle(), Qt::Key(key), modifiers); };
 }
 
 BoxAnswerer::Answer press(QMessageBox::StandardButton standard) {
@@ -174,8 +175,8 @@ private Q_SLOTS:
         BoxAnswerer answerer;
         switch (box) {
         case Box::ReturnToTitle:
-            // Alt+N keeps the game, as the caption's (N) tells.
-            answerer.then(keys(Qt::Key_N));
+            // N keeps the game, as the caption's (N) tells; with Alt or without.
+            answerer.then(keys(Qt::Key_N, Qt::NoModifier));
             button_reading(&window, QStringLiteral("ゲーム開始"))->click();
             QTest::keyClick(&window, Qt::Key_Escape);
             QVERIFY(button_reading(&window, QStringLiteral("購入")) != nullptr);
@@ -183,7 +184,7 @@ private Q_SLOTS:
         case Box::ResetQuestion:
         case Box::ResetDone:
             // Alt+Y resets, as the caption's (Y) tells; then the box that says so.
-            answerer.then(keys(Qt::Key_Y)).then(press(QMessageBox::Ok));
+            answerer.then(keys(Qt::Key_Y, Qt::AltModifier)).then(press(QMessageBox::Ok));
             button_reading(&window, QStringLiteral("実績"))->click();
             QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
             QCOMPARE(answerer.seen.size(), std::size_t(2));
