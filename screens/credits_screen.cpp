@@ -48,35 +48,35 @@ QString closing_line(const QString &text) {
 }
 
 // The rich text reads its pictures itself: the file for its size, and the file for each screen's ratio, Qt's
-// name@2x form where there is one. A logo whose files the picture loader refuses is left without a source,
-// so that the roll shows it as a missing one.
-QString picture(const QString &path, int width) {
+// name@2x form where there is one. A logo whose files the picture loader refuses is left without a source
+// when `checked`, so that the roll shows it as a missing one.
+QString picture(const QString &path, int width, bool checked) {
     const QSize largest_shown(width, pictures::kLargestWindow.height());
-    bool refused = pictures::refused(path, largest_shown);
-    for (int ratio = 2; ratio <= std::ceil(qApp->devicePixelRatio()) && !refused; ++ratio) {
+    bool refused = checked && pictures::refused(path, largest_shown);
+    for (int ratio = 2; checked && ratio <= std::ceil(qApp->devicePixelRatio()) && !refused; ++ratio) {
         refused = pictures::refused(qt_findAtNxFile(path, ratio), largest_shown);
     }
     return QStringLiteral("<p><img src='%1' width='%2'></p>").arg(refused ? QString() : path).arg(width);
 }
 } // namespace
 
-QString RollCreditsScreen::credits_html() {
+QString RollCreditsScreen::credits_html(bool checked) {
     const QString honorific = QStringLiteral(" 様");
-    return breaks(12) + picture(QStringLiteral("images/Rillmintlogo.png"), kProgramLogoWidthPx) + breaks(2) +
-           heading(QStringLiteral("- 開発者名 -")) + name_line(QStringLiteral("凛野ミント")) + breaks(1) +
-           heading(QStringLiteral("- 開発チーム -")) +
-           picture(QStringLiteral("images/team_mintreel.png"), kLogoWidthPx) +
+    return breaks(12) + picture(QStringLiteral("images/Rillmintlogo.png"), kProgramLogoWidthPx, checked) +
+           breaks(2) + heading(QStringLiteral("- 開発者名 -")) + name_line(QStringLiteral("凛野ミント")) +
+           breaks(1) + heading(QStringLiteral("- 開発チーム -")) +
+           picture(QStringLiteral("images/team_mintreel.png"), kLogoWidthPx, checked) +
            name_line(QStringLiteral("Mintreel Lab")) + breaks(1) +
-           picture(QStringLiteral("images/team_riverlamp.png"), kLogoWidthPx) +
+           picture(QStringLiteral("images/team_riverlamp.png"), kLogoWidthPx, checked) +
            name_line(QStringLiteral("Riverlamp Works")) + breaks(1) +
-           picture(QStringLiteral("images/brand_zol_arcade.png"), kLogoWidthPx) +
+           picture(QStringLiteral("images/brand_zol_arcade.png"), kLogoWidthPx, checked) +
            name_line(QStringLiteral("ZOL Arcade")) + breaks(1) +
            heading(QStringLiteral("- 使用ライブラリ -")) + name_line(QStringLiteral("Qt 6")) + breaks(1) +
            heading(QStringLiteral("- 使用した音源 -")) +
            name_line(QStringLiteral("ミントリール効果音工房") + honorific) +
            name_line(QStringLiteral("リバーランプ楽団") + honorific) + breaks(1) +
            heading(QStringLiteral("- 著作権協力 -")) +
-           picture(QStringLiteral("images/partner_rill_archive.png"), kLogoWidthPx) +
+           picture(QStringLiteral("images/partner_rill_archive.png"), kLogoWidthPx, checked) +
            name_line(QStringLiteral("Rill Archive Guild")) + breaks(1) +
            heading(QStringLiteral("- SPECIAL Thanks -")) +
            name_line(QStringLiteral("プレイしてくれたプレイヤーのみなさん")) + breaks(3) +
@@ -149,6 +149,15 @@ void RollCreditsScreen::start_animation() {
 
 void RollCreditsScreen::showEvent(QShowEvent *event) {
     take_background();
+    // The logos' files are checked when the roll is first shown, before its text is first laid out, which
+    // reads them: at start-up the headers' reading would hold up the window.
+    if (!logos_checked) {
+        logos_checked = true;
+        const QString checked = credits_html(true);
+        if (checked != credits_label->text()) {
+            credits_label->setText(checked);
+        }
+    }
     QWidget::showEvent(event);
     QTimer::singleShot(kStartDelayMs, this, [this] {
         // A roll left within the delay must not start on the hidden screen: it would finish unseen,

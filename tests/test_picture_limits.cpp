@@ -145,6 +145,7 @@ private Q_SLOTS:
             QCOMPARE(corner_colour(window), kWindowBackground);
             break;
         case Shown::RollLogo:
+            window.show_credits_screen();
             // Left without a source, as a missing file would be; the other logos keep theirs.
             QVERIFY(!credits_text(window).contains(path));
             QVERIFY(credits_text(window).contains(QStringLiteral("images/team_riverlamp.png")));
