@@ -215,7 +215,7 @@ void SingleInstance::tell_unanswered() {
 }
 
 void bring_forward(QWidget *window, const QString &activation_token) {
-    if (!activation_token.isEmpty()) {
+    if (!activation_token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         // Qt's Wayland platform (6.4 to 6.8) hands the token in the environment to the compositor at the
         // next activation, then drops it.
         qputenv("XDG_ACTIVATION_TOKEN", activation_token.toUtf8());
