@@ -7,9 +7,8 @@
 #include "achievements/game_tracking.h"
 #include "app/window_placement.h"
 #include "audio/audio_constants.h"
-#include "audio/gstreamer_plugins.h"
 #include "audio/game_audio.h"
-#include "audio/music_player.h"
+#include "audio/gstreamer_plugins.h"
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
 #include "screens/game_accessibility.h"
@@ -95,15 +94,15 @@ void Rillmint::connect_game() {
 }
 
 void Rillmint::spin_accepted() {
-    play_se(QStringLiteral("spin"));
+    play_se(SoundEffectName::Spin);
 }
 
 void Rillmint::win_about_to_be_paid() {
-    play_se(QStringLiteral("win"));
+    play_se(SoundEffectName::Win);
 }
 
 void Rillmint::purchase_accepted() {
-    play_se(QStringLiteral("buy"));
+    play_se(SoundEffectName::Buy);
 }
 
 bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
@@ -172,13 +171,6 @@ void Rillmint::attach_all_screens() {
 
 void Rillmint::setup_audio() {
     audio = new GameAudio(this);
-    bgm_player = audio->bgm_player;
-    bgm_audio_output = audio->bgm_audio_output;
-    se_output = audio->se_output;
-    se_players = {};
-    for (const auto &[name, effect] : audio->se_players) {
-        se_players.insert_or_assign(name, effect);
-    }
 }
 
 void Rillmint::set_bgm_volume(int value) {
@@ -189,7 +181,7 @@ void Rillmint::set_se_volume(int value) {
     audio->set_se_volume(value);
 }
 
-void Rillmint::play_se(const QString &name) {
+void Rillmint::play_se(SoundEffectName name) {
     audio->play_se(name);
 }
 

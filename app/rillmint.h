@@ -1,7 +1,6 @@
 #pragma once
 
 #include "game/game.h"
-#include "game/ordered_map.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -12,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-class QAudioOutput;
 class QCloseEvent;
 class QHBoxLayout;
 class QKeyEvent;
@@ -28,13 +26,11 @@ class AchievementPopup;
 class AchievementTracker;
 class AchievementScreen;
 class GameAudio;
-class MusicPlayer;
+enum class SoundEffectName;
 class RollCreditsScreen;
 class ShopItemWidget;
 class ShopPanel;
 class SlotPanel;
-class SoundEffect;
-class SoundEffectOutput;
 class TitleScreenWidget;
 
 // The main window: the stack of the four screens, the game screen's widgets, the achievements and the
@@ -57,7 +53,7 @@ public:
     void setup_audio();
     void set_bgm_volume(int value);
     void set_se_volume(int value);
-    void play_se(const QString &name);
+    void play_se(SoundEffectName name);
     // app/game_screen.cpp
     QWidget *create_game_screen();
     void setup_notification_label();
@@ -150,14 +146,6 @@ public:
     QLabel *item_desc_label = nullptr;
     QPushButton *purchase_button = nullptr;
 
-    // Sound.
-    GameAudio *audio = nullptr;
-    MusicPlayer *bgm_player = nullptr;
-    QAudioOutput *bgm_audio_output = nullptr;
-    // The sound effects by name, in the order "spin", "win", "buy"; they play through se_output.
-    OrderedMap<QString, SoundEffect *> se_players;
-    SoundEffectOutput *se_output = nullptr;
-
     // Achievement pop-up, a child of the game screen.
     AchievementPopup *notification_label = nullptr;
 
@@ -168,6 +156,8 @@ private:
     void win_about_to_be_paid() override;
     void purchase_accepted() override;
     std::unique_ptr<AchievementTracker> achievement_tracker;
+    // The music and the sound effects; the one way to the sound.
+    GameAudio *audio = nullptr;
     // app/rillmint.cpp
     void play_music(const QString &file_name, bool loop_forever);
     bool eventFilter(QObject *watched, QEvent *event) override;

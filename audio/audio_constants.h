@@ -16,7 +16,25 @@ inline constexpr int kSoundServerExitWaitMs = 500;
 // The longest that a change of track waits for the last track's pipeline to come down before it goes on with
 // a new pipeline: a sound server that does not answer the music's sink must not hold up a screen change.
 inline constexpr int kTrackChangeWaitMs = 250;
+// The longest that decoding one sound effect may take; a file that takes longer stays silent.
+inline constexpr int kEffectDecodeLimitMs = 10000;
 } // namespace audio_durations
+
+// The format that every sound effect is decoded to and played in: 16-bit stereo at 44.1 kHz, interleaved.
+namespace effect_format {
+inline constexpr int kSampleRate = 44100;
+inline constexpr int kChannels = 2;
+inline constexpr int kBytesPerSample = 2;
+inline constexpr int kBytesPerFrame = kChannels * kBytesPerSample;
+// The bytes that `ms` milliseconds of sound take, in whole frames.
+inline constexpr long long bytes_for_ms(long long ms) {
+    return ms * kSampleRate / 1000 * kBytesPerFrame;
+}
+// The milliseconds that `bytes` of sound last, rounded down.
+inline constexpr long long ms_for_bytes(long long bytes) {
+    return bytes / kBytesPerFrame * 1000 / kSampleRate;
+}
+} // namespace effect_format
 
 namespace audio_levels {
 // The music's and the effects' levels when the game starts, in percent (the title screen's sliders).

@@ -3,7 +3,6 @@
 #include "audio/audio_constants.h"
 #include "audio/bounded_teardown.h"
 
-#include <QAudioOutput>
 #include <QMetaObject>
 
 #include <gst/gst.h>
@@ -90,15 +89,8 @@ MusicPlayer::~MusicPlayer() {
     gst_object_unref(let_go_of_pipeline());
 }
 
-void MusicPlayer::setAudioOutput(QAudioOutput *output) {
-    if (output_ != nullptr) {
-        output_->disconnect(this);
-    }
-    output_ = output;
-    if (output_ != nullptr) {
-        connect(output_, &QAudioOutput::volumeChanged, this, &MusicPlayer::apply_volume);
-        connect(output_, &QAudioOutput::mutedChanged, this, &MusicPlayer::apply_volume);
-    }
+void MusicPlayer::set_volume(float volume) {
+    volume_ = volume;
     apply_volume();
 }
 
@@ -106,15 +98,13 @@ void MusicPlayer::apply_volume() {
     if (playbin_ == nullptr) {
         return;
     }
-    const double volume = output_ != nullptr ? output_->volume() : 1.0;
-    const bool muted = output_ != nullptr && output_->isMuted();
-    g_object_set(playbin_, "volume", volume, "mute", muted ? TRUE : FALSE, nullptr);
+    g_object_set(playbin_, "volume", static_cast<double>(volume_), nullptr);
 }
 
 void MusicPlayer::setSource(const QUrl &source) {
     if (playbin_ == nullptr) {
         source_ = source;
-        media_status_ = source.isEmpty() ? QMediaPlayer::NoMedia : QMediaPlayer::InvalidMedia;
+        media_status_ = source.isEmpty() ? NoMedia : InvalidMedia;
         return;
     }
     halt();
@@ -122,21 +112,21 @@ void MusicPlayer::setSource(const QUrl &source) {
     waiting_for_server_ = false;
     resume_at_ms_ = -1;
     if (playbin_ == nullptr) {
-        media_status_ = QMediaPlayer::InvalidMedia; // no new pipeline could be made: silent from now on
+        media_status_ = InvalidMedia; // no new pipeline could be made: silent from now on
         return;
     }
     if (source_.isEmpty()) {
-        media_status_ = QMediaPlayer::NoMedia;
+        media_status_ = NoMedia;
         return;
     }
     g_object_set(playbin_, "uri", source_.toEncoded().constData(), nullptr);
-    media_status_ = QMediaPlayer::LoadingMedia;
+    media_status_ = LoadingMedia;
     // Loads the track's beginning now, so that play() is heard at once.
     change_state(GST_STATE_PAUSED);
 }
 
 void MusicPlayer::setLoops(int loops) {
-    if (loops == 0 || loops < QMediaPlayer::Infinite) {
+    if (loops == 0 || loops < Infinite) {
         return; // As QMediaPlayer: no such count.
     }
     loops_ = loops;
@@ -144,11 +134,11 @@ void MusicPlayer::setLoops(int loops) {
 }
 
 void MusicPlayer::play() {
-    if (playbin_ == nullptr || source_.isEmpty() || playback_state_ == QMediaPlayer::PlayingState) {
+    if (playbin_ == nullptr || source_.isEmpty() || playback_state_ == PlayingState) {
         return;
     }
     if (waiting_for_server_) {
-        playback_state_ = QMediaPlayer::PlayingState; // heard once the server is back
+        playback_state_ = PlayingState; // heard once the server is back
         return;
     }
     if (loaded_) {
@@ -156,38 +146,38 @@ void MusicPlayer::play() {
         return;
     }
     // Not loaded (a new track still loading, or a stopped or ended one): it plays once it is.
-    if (media_status_ != QMediaPlayer::LoadingMedia) {
+    if (media_status_ != LoadingMedia) {
         if (!change_state(GST_STATE_PAUSED, true, 0)) {
             return;
         }
-        media_status_ = QMediaPlayer::LoadingMedia;
+        media_status_ = LoadingMedia;
     }
-    playback_state_ = QMediaPlayer::PlayingState;
+    playback_state_ = PlayingState;
     play_when_loaded_ = true;
 }
 
 void MusicPlayer::start_playing() {
     // The stream is open on the server by now, and the server has given it any level that it remembers:
-    // the output's level goes to it before the first sample.
+    // the player's level goes to it before the first sample.
     apply_volume();
     if (!change_state(GST_STATE_PLAYING, true, 0)) {
         return;
     }
-    playback_state_ = QMediaPlayer::PlayingState;
-    if (media_status_ == QMediaPlayer::LoadedMedia) {
-        media_status_ = QMediaPlayer::BufferedMedia;
+    playback_state_ = PlayingState;
+    if (media_status_ == LoadedMedia) {
+        media_status_ = BufferedMedia;
     }
 }
 
 void MusicPlayer::stop() {
-    if (playbin_ == nullptr || playback_state_ == QMediaPlayer::StoppedState) {
+    if (playbin_ == nullptr || playback_state_ == StoppedState) {
         return;
     }
     halt();
     waiting_for_server_ = false;
     resume_at_ms_ = -1;
-    if (media_status_ != QMediaPlayer::InvalidMedia) {
-        media_status_ = QMediaPlayer::LoadedMedia;
+    if (media_status_ != InvalidMedia) {
+        media_status_ = LoadedMedia;
     }
 }
 
@@ -196,13 +186,13 @@ void MusicPlayer::shut_down(int wait_ms) {
         return;
     }
     // Nothing here touches the pipeline's properties either: playbin asks its sink, and so the server, for
-    // its volume and muting.
+    // its volume.
     GstElement *playbin = let_go_of_pipeline();
     ++run_;
     // Taking the pipeline down waits for the server; it is done aside, and left to finish on its own if
     // the server does not answer in time.
     take_down_aside(playbin, wait_ms);
-    playback_state_ = QMediaPlayer::StoppedState;
+    playback_state_ = StoppedState;
 }
 
 GstElement *MusicPlayer::let_go_of_pipeline() {
@@ -238,7 +228,7 @@ void MusicPlayer::take_down_run() {
 }
 
 qint64 MusicPlayer::position() const {
-    if (playbin_ == nullptr || playback_state_ == QMediaPlayer::StoppedState) {
+    if (playbin_ == nullptr || playback_state_ == StoppedState) {
         return 0;
     }
     gint64 nanoseconds = 0;
@@ -286,14 +276,14 @@ void MusicPlayer::handle_message(GstMessage *message) {
             gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
                                     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                     at_ms * GST_MSECOND);
-            if (playback_state_ == QMediaPlayer::PlayingState) {
+            if (playback_state_ == PlayingState) {
                 apply_volume();
                 change_state(GST_STATE_PLAYING, true, at_ms);
             }
             break;
         }
-        if (media_status_ == QMediaPlayer::LoadingMedia) {
-            media_status_ = QMediaPlayer::LoadedMedia;
+        if (media_status_ == LoadingMedia) {
+            media_status_ = LoadedMedia;
         }
         if (play_when_loaded_) {
             play_when_loaded_ = false;
@@ -303,11 +293,11 @@ void MusicPlayer::handle_message(GstMessage *message) {
     case GST_MESSAGE_EOS:
         // The last round has played (further rounds were queued before the end).
         halt();
-        media_status_ = QMediaPlayer::EndOfMedia;
+        media_status_ = EndOfMedia;
         break;
     case GST_MESSAGE_ERROR:
         if (from_sink(message)) {
-            wait_for_server(playback_state_ == QMediaPlayer::PlayingState, position());
+            wait_for_server(playback_state_ == PlayingState, position());
             break;
         }
         fail();
@@ -320,7 +310,7 @@ void MusicPlayer::handle_message(GstMessage *message) {
 void MusicPlayer::on_about_to_finish(GstElement *playbin, void *data) {
     // On the streaming thread, while the round's last part is still to be heard.
     auto *player = static_cast<MusicPlayer *>(data);
-    if (player->loops_.load() != QMediaPlayer::Infinite && player->loops_left_.fetch_sub(1) <= 1) {
+    if (player->loops_.load() != Infinite && player->loops_left_.fetch_sub(1) <= 1) {
         return; // The end: the pipeline runs out and tells the window's thread.
     }
     gchar *uri = nullptr;
@@ -343,12 +333,12 @@ void MusicPlayer::resume_after_sound_server() {
         return;
     }
     waiting_for_server_ = false;
-    media_status_ = QMediaPlayer::LoadingMedia;
+    media_status_ = LoadingMedia;
     // A load that failed has used up the track: playbin takes it afresh.
     g_object_set(playbin_, "uri", source_.toEncoded().constData(), nullptr);
     // Loads the track again, then (at ASYNC_DONE) seeks to where it was and plays. Should the server be
     // gone again already, the next return tries once more.
-    change_state(GST_STATE_PAUSED, playback_state_ == QMediaPlayer::PlayingState, resume_at_ms_);
+    change_state(GST_STATE_PAUSED, playback_state_ == PlayingState, resume_at_ms_);
 }
 
 bool MusicPlayer::change_state(int state, bool play_when_back, qint64 from_ms) {
@@ -367,12 +357,12 @@ bool MusicPlayer::change_state(int state, bool play_when_back, qint64 from_ms) {
 void MusicPlayer::wait_for_server(bool playing, qint64 at_ms) {
     halt();
     if (playing) {
-        playback_state_ = QMediaPlayer::PlayingState;
+        playback_state_ = PlayingState;
     }
     waiting_for_server_ = true;
     resume_at_ms_ = at_ms;
-    if (media_status_ != QMediaPlayer::InvalidMedia) {
-        media_status_ = QMediaPlayer::LoadingMedia;
+    if (media_status_ != InvalidMedia) {
+        media_status_ = LoadingMedia;
     }
 }
 
@@ -380,12 +370,12 @@ void MusicPlayer::halt() {
     // The run is down, or its pipeline let go of, before its messages are forgotten.
     take_down_run();
     // Playbin's volume goes back to full whenever it is taken to NULL (GStreamer 1.22 with pulsesink), so
-    // the next track would play at full volume whatever the output says. Shown by test_audio's
+    // the next track would play at full volume whatever the player's level. Shown by test_audio's
     // the_music_keeps_the_sliders_level_through_every_track_change; can go when playbin keeps it.
     apply_volume();
     ++run_;
     loops_left_ = loops_.load();
-    playback_state_ = QMediaPlayer::StoppedState;
+    playback_state_ = StoppedState;
     loaded_ = false;
     play_when_loaded_ = false;
 }
@@ -393,7 +383,7 @@ void MusicPlayer::halt() {
 void MusicPlayer::fail() {
     // A missing or undecodable track leaves the music silent; the game goes on.
     halt();
-    media_status_ = QMediaPlayer::InvalidMedia;
+    media_status_ = InvalidMedia;
 }
 
 } // namespace rillmint

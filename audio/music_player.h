@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QMediaPlayer>
 #include <QObject>
 #include <QUrl>
 
 #include <atomic>
 
-class QAudioOutput;
 typedef struct _GstBus GstBus;
 typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
@@ -14,10 +12,10 @@ typedef struct _GstMessage GstMessage;
 namespace rillmint {
 
 // The music's player: one GStreamer playbin, driven from the window's thread, with the calls and states of
-// a QMediaPlayer. Qt 6.4's GStreamer media player seeks on the window's thread while its decoder's thread
-// may be attaching the audio output, and the two can lock each other up for good when a track is set
-// (seen as a window that froze at a track change). Playbin attaches its outputs itself, and nothing here
-// seeks while a track loads.
+// a QMediaPlayer (and their names). Qt 6.4's GStreamer media player seeks on the window's thread while its
+// decoder's thread may be attaching the audio output, and the two can lock each other up for good when a
+// track is set (seen as a window that froze at a track change). Playbin attaches its outputs itself, and
+// nothing here seeks while a track loads.
 //
 // Threads. The player lives on the window's thread, and every public call (its construction and destruction
 // too) comes from there. GStreamer calls in from threads of its own, and only this crosses:
@@ -40,21 +38,27 @@ class MusicPlayer : public QObject {
     Q_OBJECT
 
 public:
+    enum PlaybackState { StoppedState, PlayingState };
+    enum MediaStatus { NoMedia, LoadingMedia, LoadedMedia, BufferedMedia, EndOfMedia, InvalidMedia };
+    // The loop count that plays a track for ever.
+    static constexpr int Infinite = -1;
+
     explicit MusicPlayer(QObject *parent = nullptr);
     // Stops the stream and lets go of the pipeline.
     ~MusicPlayer() override;
 
-    // The volume and muting of `output` follow to the music from now on.
-    void setAudioOutput(QAudioOutput *output);
+    // 0.0 (silent) to 1.0 (full), at once and for every track from now on.
+    void set_volume(float volume);
+    float volume() const { return volume_; }
 
     // Stops what plays and loads the new track (an empty URL loads nothing).
     void setSource(const QUrl &source);
     QUrl source() const { return source_; }
-    // How many times a track plays; QMediaPlayer::Infinite loops it for ever.
+    // How many times a track plays; Infinite loops it for ever.
     void setLoops(int loops);
     int loops() const { return loops_.load(); }
 
-    // A track plays once it is loaded, and only after its stream has been given the output's level: a
+    // A track plays once it is loaded, and only after its stream has been given the player's level: a
     // sound server may disregard the level that a stream asks for as it opens and give it the one it
     // remembers for the program (PipeWire's, see docs/workarounds.md).
     void play();
@@ -67,8 +71,8 @@ public:
     // The sound server is back after it had gone: a track that it took down plays on from where it was.
     void resume_after_sound_server();
 
-    QMediaPlayer::PlaybackState playbackState() const { return playback_state_; }
-    QMediaPlayer::MediaStatus mediaStatus() const { return media_status_; }
+    PlaybackState playbackState() const { return playback_state_; }
+    MediaStatus mediaStatus() const { return media_status_; }
     // Milliseconds into the track; 0 while stopped.
     qint64 position() const;
     // The pipeline itself, to look into; null without GStreamer.
@@ -86,7 +90,7 @@ private:
     static void on_about_to_finish(GstElement *playbin, void *player);
     void handle_message(GstMessage *message);
     void apply_volume();
-    // Gives the loaded track's stream the output's level, then plays it.
+    // Gives the loaded track's stream the player's level, then plays it.
     void start_playing();
     // Ends the pipeline's run: silent, stopped, its loop count full again.
     void halt();
@@ -104,7 +108,7 @@ private:
     GstElement *playbin_ = nullptr;
     GstBus *bus_ = nullptr;
     std::atomic<GstElement *> sink_{nullptr};
-    QAudioOutput *output_ = nullptr;
+    float volume_ = 1.0f;
     QUrl source_;
     // Read by the streaming thread at the end of each round.
     std::atomic<int> loops_{1};
@@ -115,13 +119,13 @@ private:
     // Set from the pipeline's thread when the sink reports an error: its failure to reach the sound server
     // comes as one, posted while a state change fails.
     std::atomic<bool> sink_failed_{false};
-    QMediaPlayer::PlaybackState playback_state_ = QMediaPlayer::StoppedState;
-    QMediaPlayer::MediaStatus media_status_ = QMediaPlayer::NoMedia;
+    PlaybackState playback_state_ = StoppedState;
+    MediaStatus media_status_ = NoMedia;
     // Bumped with every new track or stop, so that messages of the pipeline's earlier run are ignored.
     std::atomic<int> run_{0};
     // The track is loaded and its stream open on the sound server (the pipeline has prerolled).
     bool loaded_ = false;
-    // play() came before the track was loaded: it plays once it is, at the output's level.
+    // play() came before the track was loaded: it plays once it is, at the player's level.
     bool play_when_loaded_ = false;
 };
 

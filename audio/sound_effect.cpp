@@ -2,27 +2,27 @@
 
 #include "audio/audio_constants.h"
 #include "audio/bounded_teardown.h"
+#include "audio/sound_decoding.h"
 
-#include <QAudioBuffer>
-#include <QAudioDecoder>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QUrl>
 
 #include <pulse/pulseaudio.h>
 
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace rillmint {
 
 namespace {
 pa_sample_spec sample_spec() {
+    static_assert(effect_format::kBytesPerSample == 2, "the streams play 16-bit samples");
     pa_sample_spec spec;
     spec.format = PA_SAMPLE_S16LE;
-    spec.rate = 44100;
-    spec.channels = 2;
+    spec.rate = effect_format::kSampleRate;
+    spec.channels = effect_format::kChannels;
     return spec;
 }
 
@@ -281,14 +281,6 @@ private:
 };
 } // namespace
 
-QAudioFormat SoundEffectOutput::format() {
-    QAudioFormat format;
-    format.setSampleRate(44100);
-    format.setChannelCount(2);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
-
 SoundEffectOutput::SoundEffectOutput(QObject *parent)
     : QObject(parent), link_(std::make_shared<SoundServerLink>()) {
     link_->notify = this;
@@ -363,8 +355,22 @@ void SoundEffectOutput::set_volume(EffectStream *stream, float volume) {
     }
 }
 
+// A decoding that runs on its own thread, and the effect waiting for it; the effect lets go of it when it
+// goes, so a late decoding finds nobody to hand its sound to.
+struct DecodeJob {
+    std::mutex mutex;
+    SoundEffect *waiting = nullptr;
+};
+
 SoundEffect::SoundEffect(const QString &file_path, SoundEffectOutput *output)
     : QObject(output), file_path_(file_path), output_(output) {}
+
+SoundEffect::~SoundEffect() {
+    if (decoding_) {
+        std::lock_guard<std::mutex> lock(decoding_->mutex);
+        decoding_->waiting = nullptr;
+    }
+}
 
 void SoundEffect::load() {
     if (status_ != Status::NotLoaded) {
@@ -372,70 +378,45 @@ void SoundEffect::load() {
     }
     status_ = Status::Loading;
     stream_ = output_->open_stream(volume_);
-    // Held here too: a failure reported at once lets go of decoder_ before start() is called.
-    auto *decoder = new QAudioDecoder(this);
-    decoder_ = decoder;
-    decoder->setAudioFormat(SoundEffectOutput::format());
-    connect(decoder, &QAudioDecoder::bufferReady, this, &SoundEffect::take_decoded_buffer);
-    connect(decoder, &QAudioDecoder::finished, this, &SoundEffect::finish_decoding);
-    connect(decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), this,
-            &SoundEffect::fail_decoding);
-    decoder->setSource(QUrl::fromLocalFile(QFileInfo(file_path_).absoluteFilePath()));
-    decoder->start();
+    decoding_ = std::make_shared<DecodeJob>();
+    decoding_->waiting = this;
+    // Decoding blocks, and the window's thread must not wait for it.
+    std::thread([job = decoding_, path = QFileInfo(file_path_).absoluteFilePath()] {
+        QByteArray decoded = decode_sound_file(path);
+        std::lock_guard<std::mutex> lock(job->mutex);
+        if (SoundEffect *effect = job->waiting) {
+            // A call queued for an effect that is deleted before it runs is dropped with the effect.
+            QMetaObject::invokeMethod(
+                effect, [effect, decoded = std::move(decoded)] { effect->finish_decoding(decoded); },
+                Qt::QueuedConnection);
+        }
+    }).detach();
 }
 
-void SoundEffect::take_decoded_buffer() {
-    if (decoder_ == nullptr) {
-        return;
-    }
-    const QAudioBuffer buffer = decoder_->read();
-    if (!buffer.isValid()) {
-        return;
-    }
-    if (buffer.format() != SoundEffectOutput::format()) {
-        // The decoder converts to the format asked for; anything else would play as noise.
-        fail_decoding();
-        return;
-    }
-    decoded_.append(buffer.constData<char>(), buffer.byteCount());
-}
-
-void SoundEffect::finish_decoding() {
+void SoundEffect::finish_decoding(QByteArray decoded) {
+    decoding_.reset();
     if (status_ != Status::Loading) {
         return;
     }
-    decoder_->deleteLater();
-    decoder_ = nullptr;
-    if (decoded_.isEmpty()) {
+    if (decoded.isEmpty()) {
+        // A file that is missing or cannot be decoded leaves the effect silent.
+        play_when_ready_ = false;
         status_ = Status::Failed;
         return;
     }
-    const QAudioFormat format = SoundEffectOutput::format();
-    duration_ms_ = format.durationForBytes(static_cast<qint32>(decoded_.size())) / 1000;
+    duration_ms_ = effect_format::ms_for_bytes(decoded.size());
     // A stream starts once it holds its whole buffer, so a shorter sound is made up with silence.
-    const qint64 shortest = format.bytesForDuration(audio_durations::kEffectStreamBufferMs * 1000);
-    if (decoded_.size() < shortest) {
-        decoded_.append(QByteArray(static_cast<qsizetype>(shortest - decoded_.size()), '\0'));
+    const qsizetype shortest =
+        static_cast<qsizetype>(effect_format::bytes_for_ms(audio_durations::kEffectStreamBufferMs));
+    if (decoded.size() < shortest) {
+        decoded.append(QByteArray(shortest - decoded.size(), '\0'));
     }
-    output_->set_sound(stream_, decoded_);
-    decoded_ = QByteArray();
+    output_->set_sound(stream_, decoded);
     status_ = Status::Ready;
     if (play_when_ready_) {
         play_when_ready_ = false;
         play();
     }
-}
-
-void SoundEffect::fail_decoding() {
-    if (status_ != Status::Loading) {
-        return;
-    }
-    decoder_->disconnect(this);
-    decoder_->deleteLater();
-    decoder_ = nullptr;
-    decoded_ = QByteArray();
-    play_when_ready_ = false;
-    status_ = Status::Failed;
 }
 
 void SoundEffect::play() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAudioFormat>
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QObject>
@@ -9,12 +8,11 @@
 #include <functional>
 #include <memory>
 
-class QAudioDecoder;
-
 namespace rillmint {
 
 class EffectStream;
 struct SoundServerLink;
+struct DecodeJob;
 
 // The sound effects' way to the speakers: one PulseAudio stream per effect, kept open on the server's
 // default output, run by a thread of libpulse's own. Each sound is handed to the server whole when it is
@@ -33,9 +31,6 @@ class SoundEffectOutput : public QObject {
     Q_OBJECT
 
 public:
-    // The format that every effect is decoded to and played in.
-    static QAudioFormat format();
-
     explicit SoundEffectOutput(QObject *parent = nullptr);
     // Closes every stream and ends the thread (after serverReturned can no longer be sent), on a thread of
     // its own waited for at most audio_durations::kSoundServerExitWaitMs (run_with_bounded_wait). A link
@@ -65,8 +60,10 @@ private:
 
 // One sound effect: its file decoded once into memory and played through a stream of its own. Playing it
 // while it still sounds starts it again from its beginning; different effects sound together.
-// Threads: the window's thread only. Its QAudioDecoder decodes on GStreamer's threads, but its signals reach
-// the effect on the window's thread; the decoded sound goes to the output whole, under the loop's lock.
+// Threads: the window's thread only. The file is decoded on a thread of its own (decode_sound_file), which
+// hands the sound back as a queued call through a DecodeJob whose pointer to the effect the effect's
+// destructor clears first, under the job's mutex; the decoded sound goes to the output whole, under the
+// loop's lock.
 class SoundEffect : public QObject {
     Q_OBJECT
 
@@ -76,6 +73,7 @@ public:
 
     // The effect lives as long as `output`, which owns it.
     SoundEffect(const QString &file_path, SoundEffectOutput *output);
+    ~SoundEffect() override;
 
     // Decodes the file and opens the stream; only the first call does anything.
     void load();
@@ -92,15 +90,12 @@ public:
     bool is_playing() const;
 
 private:
-    void take_decoded_buffer();
-    void finish_decoding();
-    void fail_decoding();
+    void finish_decoding(QByteArray decoded);
 
     QString file_path_;
     SoundEffectOutput *output_;
     EffectStream *stream_ = nullptr;
-    QAudioDecoder *decoder_ = nullptr;
-    QByteArray decoded_;
+    std::shared_ptr<DecodeJob> decoding_;
     qint64 duration_ms_ = 0;
     Status status_ = Status::NotLoaded;
     float volume_ = 1.0f;

@@ -2,20 +2,19 @@
 //   bench_effects PLAYS        the game on its title screen, music on but at level 0; PLAYS effects in turn
 //   bench_effects wavs DIR     writes each effect, decoded as the game decodes it, to DIR/spin.wav and so
 //                              on, for the baseline program
+#include "audio/audio_constants.h"
 #include "audio/game_audio.h"
 #include "audio/music_player.h"
+#include "audio/sound_decoding.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
 #include "bench/effect_latency.h"
 #include "screens/title_screen.h"
 
 #include <QApplication>
-#include <QAudioBuffer>
-#include <QAudioDecoder>
 #include <QDir>
 #include <QFile>
 #include <QSlider>
-#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,17 +32,17 @@ void append_le(QByteArray &bytes, quint32 value, int size) {
     }
 }
 
-bool write_wav(const QString &path, const QByteArray &pcm, const QAudioFormat &format) {
+bool write_wav(const QString &path, const QByteArray &pcm) {
     QByteArray wav("RIFF");
     append_le(wav, static_cast<quint32>(36 + pcm.size()), 4);
     wav.append("WAVEfmt ");
     append_le(wav, 16, 4);
     append_le(wav, 1, 2);
-    append_le(wav, static_cast<quint32>(format.channelCount()), 2);
-    append_le(wav, static_cast<quint32>(format.sampleRate()), 4);
-    append_le(wav, static_cast<quint32>(format.sampleRate() * format.bytesPerFrame()), 4);
-    append_le(wav, static_cast<quint32>(format.bytesPerFrame()), 2);
-    append_le(wav, static_cast<quint32>(format.bytesPerSample() * 8), 2);
+    append_le(wav, static_cast<quint32>(effect_format::kChannels), 2);
+    append_le(wav, static_cast<quint32>(effect_format::kSampleRate), 4);
+    append_le(wav, static_cast<quint32>(effect_format::kSampleRate * effect_format::kBytesPerFrame), 4);
+    append_le(wav, static_cast<quint32>(effect_format::kBytesPerFrame), 2);
+    append_le(wav, static_cast<quint32>(effect_format::kBytesPerSample * 8), 2);
     wav.append("data");
     append_le(wav, static_cast<quint32>(pcm.size()), 4);
     wav.append(pcm);
@@ -53,24 +52,8 @@ bool write_wav(const QString &path, const QByteArray &pcm, const QAudioFormat &f
 
 int write_wavs(const QString &directory) {
     for (int i = 0; i < 3; ++i) {
-        QAudioDecoder decoder;
-        decoder.setAudioFormat(SoundEffectOutput::format());
-        decoder.setSource(QUrl::fromLocalFile(QDir(sound_files::kFolder).absoluteFilePath(kFiles[i])));
-        QByteArray pcm;
-        bool failed = false;
-        QObject::connect(&decoder, &QAudioDecoder::bufferReady, [&] {
-            const QAudioBuffer buffer = decoder.read();
-            pcm.append(buffer.constData<char>(), buffer.byteCount());
-        });
-        QObject::connect(&decoder, &QAudioDecoder::finished, qApp, &QCoreApplication::quit);
-        QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), [&] {
-            failed = true;
-            QCoreApplication::quit();
-        });
-        decoder.start();
-        QCoreApplication::exec();
-        if (failed || !write_wav(QDir(directory).filePath(kNames[i] + QStringLiteral(".wav")), pcm,
-                                 SoundEffectOutput::format())) {
+        const QByteArray pcm = decode_sound_file(QDir(sound_files::kFolder).absoluteFilePath(kFiles[i]));
+        if (pcm.isEmpty() || !write_wav(QDir(directory).filePath(kNames[i] + QStringLiteral(".wav")), pcm)) {
             QTextStream(stderr) << "could not write " << kNames[i] << ".wav\n";
             return 1;
         }
@@ -88,7 +71,7 @@ int time_effects(int plays) {
     audio.set_bgm_volume(0);
     audio.play_music(sound_files::kTitleTrack, true);
     audio.load_sound_effects();
-    bench::EffectLatencyRun run(plays, [&audio](int index) { audio.play_se(kNames[index % 3]); });
+    bench::EffectLatencyRun run(plays, [&audio](int index) { audio.play_se(kSoundEffectNames[index % 3]); });
     if (!run.error().isEmpty()) {
         QTextStream(stderr) << run.error() << "\n";
         return 1;
@@ -96,8 +79,8 @@ int time_effects(int plays) {
     // Starts once every effect is ready, as it is a moment after the title screen is drawn.
     QTimer ready;
     QObject::connect(&ready, &QTimer::timeout, [&] {
-        for (const auto &[name, effect] : audio.se_players) {
-            if (effect->status() != SoundEffect::Status::Ready) {
+        for (SoundEffectName name : kSoundEffectNames) {
+            if (audio.effect(name).status() != SoundEffect::Status::Ready) {
                 return;
             }
         }

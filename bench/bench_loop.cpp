@@ -166,7 +166,7 @@ int main(int argc, char *argv[]) {
     if (way == QLatin1String("game")) {
         game = std::make_unique<rillmint::MusicPlayer>();
         game->setSource(track);
-        game->setLoops(QMediaPlayer::Infinite);
+        game->setLoops(rillmint::MusicPlayer::Infinite);
         game->play();
     } else {
         seeking = std::make_unique<SeekingLoop>(track);

@@ -1,7 +1,9 @@
 // Music and sound effects: what is heard, the players' states through the screens, the volumes.
 #include "audio/audio_constants.h"
 #include "audio/bounded_teardown.h"
+#include "audio/game_audio.h"
 #include "audio/music_player.h"
+#include "audio/sound_decoding.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
@@ -14,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QAudioOutput>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,20 +27,25 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace rillmint;
 using namespace rillmint::testing;
+
+Q_DECLARE_METATYPE(rillmint::SoundEffectName)
 
 namespace {
 constexpr int kHearTimeoutMs = 5000;
@@ -49,18 +55,43 @@ QString source_file(const MusicPlayer *player) {
 }
 
 bool playing(const MusicPlayer *player) {
-    return player->playbackState() == QMediaPlayer::PlayingState;
+    return player->playbackState() == MusicPlayer::PlayingState;
 }
 
-SoundEffect *effect(Rillmint &window, const QString &name) {
-    return *window.se_players.find(name);
+MusicPlayer *music_of(Rillmint &window) {
+    return &audio_of(window).music();
 }
 
-QString effect_file(const QString &name) {
-    if (name == QLatin1String("spin")) {
+SoundEffect *effect(Rillmint &window, SoundEffectName name) {
+    return &audio_of(window).effect(name);
+}
+
+void play(Rillmint &window, SoundEffectName name) {
+    audio_of(window).play_se(name);
+}
+
+QString effect_file(SoundEffectName name) {
+    switch (name) {
+    case SoundEffectName::Spin:
         return sound_files::kSpin;
+    case SoundEffectName::Win:
+        return sound_files::kWin;
+    case SoundEffectName::Buy:
+        break;
     }
-    return name == QLatin1String("win") ? sound_files::kWin : sound_files::kBuy;
+    return sound_files::kBuy;
+}
+
+QString effect_label(SoundEffectName name) {
+    switch (name) {
+    case SoundEffectName::Spin:
+        return QStringLiteral("spin");
+    case SoundEffectName::Win:
+        return QStringLiteral("win");
+    case SoundEffectName::Buy:
+        break;
+    }
+    return QStringLiteral("buy");
 }
 
 constexpr qint64 kMs = 1'000'000;
@@ -128,55 +159,129 @@ private Q_SLOTS:
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
 
-        QCOMPARE(source_file(game->bgm_player), sound_files::kTitleTrack);
+        QCOMPARE(source_file(music_of(game.window())), sound_files::kTitleTrack);
         QCOMPARE(
-            game->bgm_player->source().toLocalFile(),
+            music_of(game.window())->source().toLocalFile(),
             QDir(game.directory()).absoluteFilePath(QStringLiteral("ZOLsBGM/") + sound_files::kTitleTrack));
-        QCOMPARE(game->bgm_player->loops(), int(QMediaPlayer::Infinite));
-        QVERIFY(playing(game->bgm_player));
+        QCOMPARE(music_of(game.window())->loops(), MusicPlayer::Infinite);
+        QVERIFY(playing(music_of(game.window())));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
     }
 
-    // libav's decoder would also play the MP3s, but loading it (and the filter libraries that it pulls in)
-    // costs some 25 MB and can hold up the title screen's first paint.
-    void the_music_is_decoded_without_loading_libav() {
+    // The music and the effects decode through GStreamer with mpg123 on every release. Qt's media backend
+    // (FFmpeg's libraries on Qt 6.8) and libav's decoder, with the filter libraries that it pulls in, would
+    // each add tens of megabytes to the game and hold up the title screen's first paint.
+    void the_sound_is_decoded_by_mpg123_without_a_media_backend() {
         SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game;
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
+        QVERIFY(game.effects_ready());
 
         QFile maps(QStringLiteral("/proc/self/maps"));
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
         QVERIFY2(mapped.contains("libgstmpg123"), "the MP3 decoder in use is not mpg123");
-        QVERIFY2(!mapped.contains("libavcodec"), "libav was loaded to decode the music");
+        QVERIFY2(!mapped.contains("libavcodec"), "FFmpeg's decoders were loaded");
+        QVERIFY2(!mapped.contains("libQt6Multimedia"), "Qt's media library was loaded");
+    }
+
+    void a_sound_file_decodes_to_the_effects_format_sample_for_sample_data() {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<double>("amplitude");
+        QTest::newRow("mono at half of full scale") << 1 << 0.5;
+        QTest::newRow("mono at full scale") << 1 << 1.0;
+        QTest::newRow("stereo, the right channel silent") << 2 << 0.5;
+    }
+
+    // Every effect plays as 16-bit stereo at 44.1 kHz. A mono file is heard on both channels at its own
+    // level: no channel mix may take 3 dB off it (as Qt 6.8's FFmpeg decoder did), and a stereo file keeps
+    // its channels apart.
+    void a_sound_file_decodes_to_the_effects_format_sample_for_sample() {
+        QFETCH(int, channels);
+        QFETCH(double, amplitude);
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        constexpr int kFrames = 11025;
+        std::vector<qint16> source(static_cast<std::size_t>(kFrames * channels));
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const double value =
+                amplitude * std::sin(2.0 * M_PI * 660.0 * frame / effect_format::kSampleRate);
+            source[static_cast<std::size_t>(frame * channels)] =
+                static_cast<qint16>(std::lround(std::clamp(value * 32768.0, -32768.0, 32767.0)));
+        }
+        const QString path = directory.filePath(QStringLiteral("effect.wav"));
+        QVERIFY(write_pcm_wav(path, source, channels, effect_format::kSampleRate));
+
+        const QByteArray decoded = decode_sound_file(path);
+        QCOMPARE(decoded.size(), qsizetype(kFrames * effect_format::kBytesPerFrame));
+        const auto *samples = reinterpret_cast<const qint16 *>(decoded.constData());
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const qint16 left = source[static_cast<std::size_t>(frame * channels)];
+            const qint16 right =
+                channels == 1 ? left : source[static_cast<std::size_t>(frame * channels + 1)];
+            if (samples[2 * frame] != left || samples[2 * frame + 1] != right) {
+                QFAIL(qPrintable(QStringLiteral("frame %1: %2 %3 played as %4 %5")
+                                     .arg(frame)
+                                     .arg(left)
+                                     .arg(right)
+                                     .arg(samples[2 * frame])
+                                     .arg(samples[2 * frame + 1])));
+            }
+        }
+    }
+
+    void a_file_that_is_no_sound_decodes_to_nothing_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("text") << QByteArray("this is no sound at all\n").repeated(100) << true;
+        QTest::newRow("a WAV header with no samples")
+            << QByteArray::fromHex("52494646240000005741564566"
+                                   "6d7420100000000100010044ac000088580100020010006461746100000000")
+            << true;
+    }
+
+    void a_file_that_is_no_sound_decodes_to_nothing() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, present);
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        const QString path = directory.filePath(QStringLiteral("effect.mp3"));
+        if (present) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+        QVERIFY(decode_sound_file(path).isEmpty());
     }
 
     void each_sound_effect_is_heard_on_time_after_the_game_sat_idle_data() {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("spin") << QStringLiteral("spin");
-        QTest::newRow("win") << QStringLiteral("win");
-        QTest::newRow("buy") << QStringLiteral("buy");
+        QTest::addColumn<SoundEffectName>("name");
+        QTest::newRow("spin") << SoundEffectName::Spin;
+        QTest::newRow("win") << SoundEffectName::Win;
+        QTest::newRow("buy") << SoundEffectName::Buy;
     }
 
     // The game's own sound files, each started after the game has sat idle for seconds with its effects
     // loaded: the first audible sample must reach the speakers at once, every time.
     void each_sound_effect_is_heard_on_time_after_the_game_sat_idle() {
-        QFETCH(QString, name);
+        QFETCH(SoundEffectName, name);
         SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game;
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
         QVERIFY(game.effects_ready());
-        game->bgm_player->stop();
+        music_of(game.window())->stop();
         QTest::qWait(kIdleMs);
         recorder.restart();
         QVERIFY(recorder.level().silent());
 
         for (int round = 0; round < 2; ++round) {
             const qint64 asked = SoundRecorder::clock_ns();
-            game->play_se(name);
+            play(game.window(), name);
             const double latency_ms = first_sound_after(recorder, asked, 1000);
             QVERIFY2(
                 on_time(latency_ms),
@@ -191,16 +296,15 @@ private Q_SLOTS:
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
         QVERIFY(game.effects_ready());
-        game->bgm_player->stop();
+        music_of(game.window())->stop();
         QTest::qWait(1000);
         recorder.restart();
 
         // Each tone lasts 40 ms, so every one of them starts after a stretch of silence.
-        const QString names[] = {QStringLiteral("spin"), QStringLiteral("win"), QStringLiteral("buy")};
         std::vector<qint64> asked;
         for (int i = 0; i < 20; ++i) {
             asked.push_back(SoundRecorder::clock_ns());
-            game->play_se(names[i % 3]);
+            play(game.window(), kSoundEffectNames[i % 3]);
             QTest::qWait(120);
         }
         const qint64 origin = asked.front() - static_cast<qint64>(kClockSlackMs * kMs);
@@ -229,13 +333,13 @@ private Q_SLOTS:
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
         QVERIFY(game.effects_ready());
-        game->bgm_player->stop();
+        music_of(game.window())->stop();
         QTest::qWait(500);
         recorder.restart();
 
         const qint64 asked = SoundRecorder::clock_ns();
-        game->play_se(QStringLiteral("spin"));
-        game->play_se(QStringLiteral("win"));
+        play(game.window(), SoundEffectName::Spin);
+        play(game.window(), SoundEffectName::Win);
         const double start_ms = first_sound_after(recorder, asked, 1000);
         QVERIFY2(on_time(start_ms), qPrintable(QString::number(start_ms)));
         const qint64 from = asked + static_cast<qint64>(start_ms * kMs);
@@ -255,16 +359,16 @@ private Q_SLOTS:
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
         QVERIFY(game.effects_ready());
-        game->bgm_player->stop();
+        music_of(game.window())->stop();
         QTest::qWait(500);
         recorder.restart();
 
         const qint64 first = SoundRecorder::clock_ns();
-        game->play_se(QStringLiteral("win"));
+        play(game.window(), SoundEffectName::Win);
         QTest::qWait(600);
-        QVERIFY(effect(game.window(), QStringLiteral("win"))->is_playing());
+        QVERIFY(effect(game.window(), SoundEffectName::Win)->is_playing());
         const qint64 second = SoundRecorder::clock_ns();
-        game->play_se(QStringLiteral("win"));
+        play(game.window(), SoundEffectName::Win);
 
         // Loud near the end of the first play, quiet again soon after the second: it began anew, and
         // nothing of the first play goes on beside it.
@@ -275,7 +379,6 @@ private Q_SLOTS:
         // It plays to its end once, counted from the second request.
         QVERIFY(recorder.level_between(first + 1100 * kMs, second + 900 * kMs).heard());
         QVERIFY(recorder.level_between(second + 1200 * kMs, second + 1500 * kMs).silent());
-        QCOMPARE(game->se_players.size(), 3);
     }
 
     // Each play hands the server a copy of the sound in memory shared with it, and pages of that memory once
@@ -287,8 +390,8 @@ private Q_SLOTS:
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
         QVERIFY(game.effects_ready());
-        game->bgm_player->stop();
-        game->play_se(QStringLiteral("win")); // the first copy's memory is the process's from now on
+        music_of(game.window())->stop();
+        play(game.window(), SoundEffectName::Win); // the first copy's memory is the process's from now on
         QTest::qWait(1500);
         recorder.restart();
 
@@ -298,7 +401,7 @@ private Q_SLOTS:
         qint64 last = 0;
         for (int i = 0; i < kPlays; ++i) {
             last = SoundRecorder::clock_ns();
-            game->play_se(QStringLiteral("win"));
+            play(game.window(), SoundEffectName::Win);
         }
         QTest::qWait(300);
         // The sound is 1 s of 44.1 kHz stereo 16-bit samples, 172 KiB; a copy per play would be 17 MiB.
@@ -320,39 +423,43 @@ private Q_SLOTS:
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
         QVERIFY(game.effects_ready());
-        game->bgm_player->stop();
+        music_of(game.window())->stop();
         QTest::qWait(500);
         recorder.restart();
 
-        const auto peak_of = [&](const QString &name) {
+        const auto peak_of = [&](SoundEffectName name) {
             const qint64 asked = SoundRecorder::clock_ns();
-            game->play_se(name);
+            play(game.window(), name);
             const double peak = recorder.level_between(asked, asked + 250 * kMs).peak;
             QTest::qWait(100);
             return peak;
         };
         QSlider *effects_slider = game->title_screen->se_volume_slider;
         QSlider *music_slider = game->title_screen->bgm_volume_slider;
-        for (const QString &name : {QStringLiteral("spin"), QStringLiteral("win"), QStringLiteral("buy")}) {
+        for (SoundEffectName name : kSoundEffectNames) {
             effects_slider->setValue(100);
             music_slider->setValue(50);
             const double full = peak_of(name);
-            QVERIFY2(full > 0.4, qPrintable(QStringLiteral("%1 at 100: %2").arg(name).arg(full)));
+            QVERIFY2(full > 0.4,
+                     qPrintable(QStringLiteral("%1 at 100: %2").arg(effect_label(name)).arg(full)));
             music_slider->setValue(0);
             const double without_music = peak_of(name);
             QVERIFY2(std::abs(without_music - full) < 0.05 * full,
                      qPrintable(QStringLiteral("%1 with the music at 0: %2 against %3")
-                                    .arg(name)
+                                    .arg(effect_label(name))
                                     .arg(without_music)
                                     .arg(full)));
             effects_slider->setValue(50);
             const double half = peak_of(name);
-            QVERIFY2(std::abs(half / full - 0.5) < 0.05,
-                     qPrintable(QStringLiteral("%1 at 50: %2 against %3").arg(name).arg(half).arg(full)));
+            QVERIFY2(
+                std::abs(half / full - 0.5) < 0.05,
+                qPrintable(
+                    QStringLiteral("%1 at 50: %2 against %3").arg(effect_label(name)).arg(half).arg(full)));
             effects_slider->setValue(0);
             const qint64 asked = SoundRecorder::clock_ns();
-            game->play_se(name);
-            QVERIFY2(recorder.level_between(asked, asked + 250 * kMs).silent(), qPrintable(name));
+            play(game.window(), name);
+            QVERIFY2(recorder.level_between(asked, asked + 250 * kMs).silent(),
+                     qPrintable(effect_label(name)));
         }
     }
 
@@ -364,20 +471,20 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
 
         game->title_screen->bgm_volume_slider->setValue(0);
-        QCOMPARE(game->bgm_audio_output->volume(), 0.0f);
+        QCOMPARE(music_of(game.window())->volume(), 0.0f);
         // Sound already handed to the server plays out; after that nothing more is heard.
         QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(200).silent(), kHearTimeoutMs);
-        const qint64 silenced_at = game->bgm_player->position();
+        const qint64 silenced_at = music_of(game.window())->position();
         QVERIFY(recorder.record_for(1000).silent());
-        QVERIFY(playing(game->bgm_player));
-        QCOMPARE(source_file(game->bgm_player), sound_files::kTitleTrack);
-        const qint64 still_silent_at = game->bgm_player->position();
+        QVERIFY(playing(music_of(game.window())));
+        QCOMPARE(source_file(music_of(game.window())), sound_files::kTitleTrack);
+        const qint64 still_silent_at = music_of(game.window())->position();
         QVERIFY2(still_silent_at >= silenced_at + 500,
                  qPrintable(QStringLiteral("%1 -> %2 ms").arg(silenced_at).arg(still_silent_at)));
 
         game->title_screen->bgm_volume_slider->setValue(50);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
-        QVERIFY2(game->bgm_player->position() > still_silent_at,
+        QVERIFY2(music_of(game.window())->position() > still_silent_at,
                  "the track started again from its beginning");
     }
 
@@ -410,7 +517,7 @@ private Q_SLOTS:
             window.start_game();
         } else if (way == QLatin1String("title")) {
             window.start_game();
-            QTRY_VERIFY_WITH_TIMEOUT(playing(window.bgm_player), kHearTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(playing(music_of(window)), kHearTimeoutMs);
             window.show_title_screen();
         } else if (way == QLatin1String("retry")) {
             window.start_game();
@@ -420,7 +527,7 @@ private Q_SLOTS:
         } else {
             window.show_credits_screen();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(playing(window.bgm_player), kHearTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(playing(music_of(window)), kHearTimeoutMs);
         QTest::qWait(300); // what the earlier track handed to the server plays out
         const SoundLevel heard = recorder.record_for(1500);
         if (level == 0) {
@@ -492,39 +599,20 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(finished->load(), kHearTimeoutMs);
     }
 
-    void an_unknown_sound_name_plays_nothing_data() {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("another word") << QStringLiteral("jackpot");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("other case") << QStringLiteral("Spin");
-    }
-
-    void an_unknown_sound_name_plays_nothing() {
-        QFETCH(QString, name);
-        SoundGame game;
-        game->play_se(name);
-        for (const auto &[sound, player] : game->se_players) {
-            QVERIFY2(!player->is_playing(), qPrintable(sound));
-            QCOMPARE(player->status(), SoundEffect::Status::NotLoaded);
-        }
-        QCOMPARE(game->se_players.keys(), (std::vector<QString>{QStringLiteral("spin"), QStringLiteral("win"),
-                                                                QStringLiteral("buy")}));
-    }
-
     void the_outputs_start_at_half_music_and_full_effects() {
         SoundGame game;
-        QCOMPARE(game->bgm_audio_output->volume(), 0.5f);
-        QCOMPARE(game->se_players.size(), 3);
-        for (const auto &[sound, player] : game->se_players) {
+        QCOMPARE(music_of(game.window())->volume(), 0.5f);
+        for (SoundEffectName name : kSoundEffectNames) {
+            const SoundEffect *player = effect(game.window(), name);
             QCOMPARE(player->volume(), 1.0f);
-            QCOMPARE(player->file_path(), sound_files::kFolder + QLatin1Char('/') + effect_file(sound));
+            QCOMPARE(player->file_path(), sound_files::kFolder + QLatin1Char('/') + effect_file(name));
         }
     }
 
     void the_sound_effects_load_once_the_title_screen_is_drawn() {
         SoundGame game;
-        for (const auto &[sound, player] : game->se_players) {
-            QCOMPARE(player->status(), SoundEffect::Status::NotLoaded);
+        for (SoundEffectName name : kSoundEffectNames) {
+            QCOMPARE(effect(game.window(), name)->status(), SoundEffect::Status::NotLoaded);
         }
         QVERIFY(game.effects_ready());
     }
@@ -534,12 +622,12 @@ private Q_SLOTS:
         SoundGame game(SoundGame::Sounds::Tones);
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
-        game->bgm_player->stop();
+        music_of(game.window())->stop();
         QTest::qWait(300);
         const qint64 asked = SoundRecorder::clock_ns();
-        game->play_se(QStringLiteral("win"));
+        play(game.window(), SoundEffectName::Win);
         QVERIFY(first_sound_after(recorder, asked, 3000) >= -kClockSlackMs);
-        QCOMPARE(effect(game.window(), QStringLiteral("win"))->status(), SoundEffect::Status::Ready);
+        QCOMPARE(effect(game.window(), SoundEffectName::Win)->status(), SoundEffect::Status::Ready);
     }
 
     // The first sound of a game can be asked for in the moment between a stream's opening and the server's
@@ -564,10 +652,9 @@ private Q_SLOTS:
         output.open_stream(1.0f);
         QVERIFY(connected.wait(kHearTimeoutMs));
 
-        const QAudioFormat format = SoundEffectOutput::format();
-        QByteArray tone(static_cast<qsizetype>(format.bytesForDuration(300'000)), '\0');
+        QByteArray tone(static_cast<qsizetype>(effect_format::bytes_for_ms(300)), '\0');
         auto *samples = reinterpret_cast<qint16 *>(tone.data());
-        for (qsizetype frame = 0; frame < tone.size() / format.bytesPerFrame(); ++frame) {
+        for (qsizetype frame = 0; frame < tone.size() / effect_format::kBytesPerFrame; ++frame) {
             const auto level = static_cast<qint16>(16000 * std::sin(2 * M_PI * 440.0 * frame / 44100.0));
             samples[2 * frame] = level;
             samples[2 * frame + 1] = level;
@@ -585,13 +672,13 @@ private Q_SLOTS:
         SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game;
         Rillmint &window = game.window();
-        QTRY_VERIFY_WITH_TIMEOUT(window.bgm_player->position() > 200, kHearTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(music_of(window)->position() > 200, kHearTimeoutMs);
 
         window.show_achievement_screen();
         QTest::qWait(300);
-        QCOMPARE(source_file(window.bgm_player), sound_files::kTitleTrack);
-        QVERIFY(playing(window.bgm_player));
-        const qint64 on_the_list = window.bgm_player->position();
+        QCOMPARE(source_file(music_of(window)), sound_files::kTitleTrack);
+        QVERIFY(playing(music_of(window)));
+        const qint64 on_the_list = music_of(window)->position();
         QVERIFY(on_the_list > 200);
 
         window.show_title_screen();
@@ -601,12 +688,12 @@ private Q_SLOTS:
         QTimer::singleShot(300, &window, [&] {
             auto *dialog = qobject_cast<InstructionsDialog *>(QApplication::activeModalWidget());
             if (dialog != nullptr) {
-                source_behind_dialog = source_file(window.bgm_player);
-                behind_dialog = playing(window.bgm_player) ? window.bgm_player->position() : -1;
+                source_behind_dialog = source_file(music_of(window));
+                behind_dialog = playing(music_of(window)) ? music_of(window)->position() : -1;
                 dialog->close_button->click();
             }
         });
-        const qint64 opened_at = window.bgm_player->position();
+        const qint64 opened_at = music_of(window)->position();
         window.show_instructions();
         QCOMPARE(source_behind_dialog, sound_files::kTitleTrack);
         QVERIFY2(behind_dialog > opened_at,
@@ -618,29 +705,29 @@ private Q_SLOTS:
         SoundGame game;
         Rillmint &window = game.window();
         window.start_game();
-        QCOMPARE(source_file(window.bgm_player), sound_files::kGameTrack);
-        QVERIFY(playing(window.bgm_player));
+        QCOMPARE(source_file(music_of(window)), sound_files::kGameTrack);
+        QVERIFY(playing(music_of(window)));
 
-        QMediaPlayer::PlaybackState during_dialog = QMediaPlayer::PlayingState;
-        auto look_at_the_music = [&] { during_dialog = window.bgm_player->playbackState(); };
+        MusicPlayer::PlaybackState during_dialog = MusicPlayer::PlayingState;
+        auto look_at_the_music = [&] { during_dialog = music_of(window)->playbackState(); };
         DialogAnswerer answers;
         answers.click(QStringLiteral("もう一度遊ぶ"));
         QTimer::singleShot(0, &window, look_at_the_music);
         window.game_over(QStringLiteral("期限切れ"));
-        QCOMPARE(during_dialog, QMediaPlayer::StoppedState);
+        QCOMPARE(during_dialog, MusicPlayer::StoppedState);
         QCOMPARE(game->stacked_widget->currentWidget(), window.game_screen);
-        QCOMPARE(source_file(window.bgm_player), sound_files::kGameTrack);
-        QTRY_VERIFY_WITH_TIMEOUT(playing(window.bgm_player), kHearTimeoutMs);
+        QCOMPARE(source_file(music_of(window)), sound_files::kGameTrack);
+        QTRY_VERIFY_WITH_TIMEOUT(playing(music_of(window)), kHearTimeoutMs);
 
-        during_dialog = QMediaPlayer::PlayingState;
+        during_dialog = MusicPlayer::PlayingState;
         answers.click(QStringLiteral("スタッフロールへ")).click(QMessageBox::Ok);
         QTimer::singleShot(0, &window, look_at_the_music);
         window.game_over(QStringLiteral("期限切れ"));
-        QCOMPARE(during_dialog, QMediaPlayer::StoppedState);
+        QCOMPARE(during_dialog, MusicPlayer::StoppedState);
         QCOMPARE(answers.seen().size(), std::size_t(3));
         QCOMPARE(game->stacked_widget->currentWidget(), static_cast<QWidget *>(window.credits_screen));
-        QCOMPARE(source_file(window.bgm_player), sound_files::kCreditsTrack);
-        QTRY_VERIFY_WITH_TIMEOUT(playing(window.bgm_player), kHearTimeoutMs);
+        QCOMPARE(source_file(music_of(window)), sound_files::kCreditsTrack);
+        QTRY_VERIFY_WITH_TIMEOUT(playing(music_of(window)), kHearTimeoutMs);
     }
 
     // A screen changed while the sound server is away (e.g. after a suspend) sets its track then; the track
@@ -657,7 +744,7 @@ private Q_SLOTS:
         SoundGame game;
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
-        MusicPlayer *music = game->bgm_player;
+        MusicPlayer *music = music_of(game.window());
         QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
 
         // The music's sink reaches the server afresh for every track: pointed nowhere, it finds none.
@@ -678,10 +765,10 @@ private Q_SLOTS:
         }
         QCOMPARE(source_file(music), sound_files::kGameTrack);
         QCOMPARE(playing(music), !played_after_return);
-        QVERIFY(music->mediaStatus() != QMediaPlayer::InvalidMedia);
+        QVERIFY(music->mediaStatus() != MusicPlayer::InvalidMedia);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).silent(), kHearTimeoutMs);
 
-        Q_EMIT game->se_output->serverReturned();
+        Q_EMIT audio_of(game.window()).effects_output().serverReturned();
         if (played_after_return) {
             music->play();
         }
@@ -719,7 +806,7 @@ private Q_SLOTS:
         // And the game plays on: the spin's sound is heard.
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
-        game->play_se(QStringLiteral("spin"));
+        play(game.window(), SoundEffectName::Spin);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
     }
 
@@ -729,7 +816,7 @@ private Q_SLOTS:
         SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game;
         Rillmint &window = game.window();
-        GstElement *pipeline = window.bgm_player->pipeline();
+        GstElement *pipeline = music_of(window)->pipeline();
         QVERIFY(pipeline != nullptr);
         // The file sources of the tracks loaded from now on, counted until each is finalised.
         static std::atomic<int> sources_alive{0};
@@ -749,10 +836,10 @@ private Q_SLOTS:
             nullptr);
         for (int round = 0; round < 3; ++round) {
             window.start_game();
-            QTRY_COMPARE_WITH_TIMEOUT(window.bgm_player->mediaStatus(), QMediaPlayer::BufferedMedia,
+            QTRY_COMPARE_WITH_TIMEOUT(music_of(window)->mediaStatus(), MusicPlayer::BufferedMedia,
                                       kHearTimeoutMs);
             window.show_title_screen();
-            QTRY_COMPARE_WITH_TIMEOUT(window.bgm_player->mediaStatus(), QMediaPlayer::BufferedMedia,
+            QTRY_COMPARE_WITH_TIMEOUT(music_of(window)->mediaStatus(), MusicPlayer::BufferedMedia,
                                       kHearTimeoutMs);
         }
         // Only the title track's source is left.
@@ -776,7 +863,7 @@ private Q_SLOTS:
         SoundRecorder recorder;
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(playing(window.bgm_player), kHearTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(playing(music_of(window)), kHearTimeoutMs);
         qint64 asked = 0;
         QString started_track;
         if (way == QLatin1String("retry")) {
@@ -806,7 +893,7 @@ private Q_SLOTS:
             started_track = sound_files::kTitleTrack;
         }
         QVERIFY2(asked != 0, "the game-over dialog was not answered");
-        QCOMPARE(source_file(window.bgm_player), started_track);
+        QCOMPARE(source_file(music_of(window)), started_track);
         // At the music's level of 50, the tone of half of full scale is heard at a quarter.
         const double latency_ms =
             recorder.first_tone_ms(SoundGame::kToneHz.at(started_track), 0.15, asked, asked + 5000 * kMs);
@@ -832,7 +919,7 @@ private Q_SLOTS:
                 window.show_credits_screen();
                 break;
             case 2:
-                window.bgm_player->stop();
+                music_of(window)->stop();
                 break;
             default:
                 window.show_title_screen();
@@ -843,8 +930,8 @@ private Q_SLOTS:
         }
         const qint64 asked = SoundRecorder::clock_ns();
         window.show_title_screen();
-        QCOMPARE(source_file(window.bgm_player), sound_files::kTitleTrack);
-        QVERIFY(playing(window.bgm_player));
+        QCOMPARE(source_file(music_of(window)), sound_files::kTitleTrack);
+        QVERIFY(playing(music_of(window)));
         const double latency_ms = recorder.first_tone_ms(SoundGame::kToneHz.at(sound_files::kTitleTrack),
                                                          0.15, asked, asked + 5000 * kMs);
         QVERIFY2(latency_ms >= 0.0 && latency_ms <= kMusicOnTimeMs,
@@ -878,9 +965,9 @@ private Q_SLOTS:
         default:
             break;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(playing(window.bgm_player), kHearTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(playing(music_of(window)), kHearTimeoutMs);
         QVERIFY(window.close());
-        QCOMPARE(window.bgm_player->playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(music_of(window)->playbackState(), MusicPlayer::StoppedState);
     }
 
     void missing_or_undecodable_sounds_stay_silent_and_the_game_goes_on_data() {
@@ -907,31 +994,30 @@ private Q_SLOTS:
         {
             Rillmint window(
                 std::make_unique<ScriptedRandomSource>(ScriptedRandomSource::WhenExhausted::DrawFreely));
-            for (const QString &name :
-                 {QStringLiteral("spin"), QStringLiteral("win"), QStringLiteral("buy")}) {
-                window.play_se(name);
+            for (SoundEffectName name : kSoundEffectNames) {
+                play(window, name);
             }
             window.start_game();
             window.show_credits_screen();
             window.show_title_screen();
             const bool server = SoundRecorder::unavailable_reason().isEmpty();
             if (server) {
-                QTRY_COMPARE_WITH_TIMEOUT(window.bgm_player->mediaStatus(), QMediaPlayer::InvalidMedia,
+                QTRY_COMPARE_WITH_TIMEOUT(music_of(window)->mediaStatus(), MusicPlayer::InvalidMedia,
                                           kHearTimeoutMs);
             } else {
                 // The track is tried once a sound server is there to play it.
-                QCOMPARE_NE(window.bgm_player->mediaStatus(), QMediaPlayer::BufferedMedia);
+                QCOMPARE_NE(music_of(window)->mediaStatus(), MusicPlayer::BufferedMedia);
             }
-            for (const auto &[sound, player] : window.se_players) {
-                QTRY_COMPARE_WITH_TIMEOUT(player->status(), SoundEffect::Status::Failed, kHearTimeoutMs);
+            for (SoundEffectName name : kSoundEffectNames) {
+                QTRY_COMPARE_WITH_TIMEOUT(effect(window, name)->status(), SoundEffect::Status::Failed,
+                                          kHearTimeoutMs);
             }
             if (server) {
                 SoundRecorder recorder;
                 QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
                 recorder.restart();
-                for (const QString &name :
-                     {QStringLiteral("spin"), QStringLiteral("win"), QStringLiteral("buy")}) {
-                    window.play_se(name);
+                for (SoundEffectName name : kSoundEffectNames) {
+                    play(window, name);
                 }
                 QVERIFY(recorder.record_for(500).silent());
             }

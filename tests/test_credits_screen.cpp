@@ -2,6 +2,7 @@
 #include "achievements/achievement_manager.h"
 #include "achievements/achievement_popup.h"
 #include "achievements/achievement_screen.h"
+#include "audio/game_audio.h"
 #include "audio/music_player.h"
 #include "audio/sound_files.h"
 #include "screens/credits_screen.h"
@@ -149,7 +150,7 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         QVERIFY(start_roll(window));
         RollCreditsScreen *credits = window.credits_screen;
-        const QString track = window.bgm_player->source().fileName();
+        const QString track = audio_of(window).music().source().fileName();
         credits->scroll_animation->setCurrentTime(12000);
         QVERIFY(credits->credits_label->y() < credits->height() - 100);
 
@@ -163,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(credits->scroll_animation->endValue().toPoint(),
                  QPoint(x, -credits->credits_label->height()));
         QCOMPARE(credits->back_button->pos(), QPoint(credits->width() - 180, credits->height() - 60));
-        QCOMPARE(window.bgm_player->source().fileName(), track);
+        QCOMPARE(audio_of(window).music().source().fileName(), track);
         QCOMPARE(track, sound_files::kCreditsTrack);
         QVERIFY(!ending_unlocked(window));
     }
@@ -178,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(unlocked.at(0).at(0).toString(), QStringLiteral("エンディング"));
         QVERIFY(ending_unlocked(window));
         QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
-        QCOMPARE(window.bgm_player->source().fileName(), sound_files::kTitleTrack);
+        QCOMPARE(audio_of(window).music().source().fileName(), sound_files::kTitleTrack);
         QVERIFY(!rolling(window));
         // Not on the game screen, so no pop-up.
         QVERIFY(!window.notification_label->isVisible());
@@ -367,7 +368,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(window.stacked_widget->currentWidget(),
                                   static_cast<QWidget *>(window.title_screen), 40000);
         QVERIFY(ending_unlocked(window));
-        QCOMPARE(window.bgm_player->source().fileName(), sound_files::kTitleTrack);
+        QCOMPARE(audio_of(window).music().source().fileName(), sound_files::kTitleTrack);
     }
 };
 

@@ -3,6 +3,7 @@
 // in test_shop.cpp.
 #include "achievements/achievement_manager.h"
 #include "app/rillmint.h"
+#include "audio/game_audio.h"
 #include "audio/sound_effect.h"
 #include "screens/credits_screen.h"
 #include "screens/shop_item_widget.h"
@@ -361,7 +362,7 @@ private Q_SLOTS:
         GameFixture fixture(GameFixture::Assets::Project, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = fixture.window();
         window.start_game();
-        SoundEffect *buy_sound = *window.se_players.find(QStringLiteral("buy"));
+        SoundEffect *buy_sound = &audio_of(window).effect(SoundEffectName::Buy);
         window.game->state().tickets = 1;
         buy(window, "暁の途");
         QVERIFY(!buy_sound->is_playing());

@@ -1,6 +1,7 @@
 // The title screen: layout, logo, buttons, volume sliders and the stretched background.
 #include "achievements/achievement_screen.h"
 #include "audio/audio_constants.h"
+#include "audio/game_audio.h"
 #include "audio/music_player.h"
 #include "audio/sound_effect.h"
 #include "screens/credits_screen.h"
@@ -11,7 +12,6 @@
 #include "tests/support/test_main.h"
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -57,8 +57,8 @@ QPushButton *title_button(Rillmint &window, const QString &text) {
 
 QList<float> effect_volumes(Rillmint &window) {
     QList<float> volumes;
-    for (const auto &[name, player] : window.se_players) {
-        volumes.append(player->volume());
+    for (SoundEffectName name : kSoundEffectNames) {
+        volumes.append(audio_of(window).effect(name).volume());
     }
     return volumes;
 }
@@ -260,12 +260,12 @@ private Q_SLOTS:
         QCOMPARE(label->text(), QStringLiteral("%1%").arg(value));
         const float expected = static_cast<float>(value / 100.0);
         if (music) {
-            QCOMPARE(window.bgm_audio_output->volume(), expected);
+            QCOMPARE(audio_of(window).music().volume(), expected);
             QCOMPARE(effect_volumes(window), (QList<float>{1.0f, 1.0f, 1.0f}));
             QCOMPARE(title->se_volume_value_label->text(), QStringLiteral("100%"));
         } else {
             QCOMPARE(effect_volumes(window), (QList<float>{expected, expected, expected}));
-            QCOMPARE(window.bgm_audio_output->volume(), 0.5f);
+            QCOMPARE(audio_of(window).music().volume(), 0.5f);
             QCOMPARE(title->bgm_volume_value_label->text(), QStringLiteral("50%"));
         }
     }
@@ -279,10 +279,10 @@ private Q_SLOTS:
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_End);
         QCOMPARE(window.title_screen->bgm_volume_value_label->text(), QStringLiteral("100%"));
-        QCOMPARE(window.bgm_audio_output->volume(), 1.0f);
+        QCOMPARE(audio_of(window).music().volume(), 1.0f);
         QTest::keyClick(slider, Qt::Key_Home);
         QCOMPARE(window.title_screen->bgm_volume_value_label->text(), QStringLiteral("0%"));
-        QCOMPARE(window.bgm_audio_output->volume(), 0.0f);
+        QCOMPARE(audio_of(window).music().volume(), 0.0f);
     }
 
     void building_the_screen_changes_no_volume() {
@@ -294,7 +294,7 @@ private Q_SLOTS:
                                   audio_levels::kInitialSeVolume);
         QCOMPARE(another.bgm_volume_slider->value(), 50);
         QCOMPARE(another.se_volume_slider->value(), 100);
-        QCOMPARE(window.bgm_audio_output->volume(), 0.2f);
+        QCOMPARE(audio_of(window).music().volume(), 0.2f);
         QCOMPARE(effect_volumes(window), (QList<float>{0.7f, 0.7f, 0.7f}));
     }
 
@@ -318,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(window.title_screen->bgm_volume_value_label->text(), QStringLiteral("20%"));
         QCOMPARE(window.title_screen->se_volume_slider->value(), 60);
         QCOMPARE(window.title_screen->se_volume_value_label->text(), QStringLiteral("60%"));
-        QCOMPARE(window.bgm_audio_output->volume(), 0.2f);
+        QCOMPARE(audio_of(window).music().volume(), 0.2f);
         QCOMPARE(effect_volumes(window), (QList<float>{0.6f, 0.6f, 0.6f}));
     }
 

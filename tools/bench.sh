@@ -14,10 +14,17 @@ runs=${1:-15}
 plays=${2:-50}
 memory_runs=${3:-5}
 "$root/tools/setup.sh"
-if ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "install ok installed"; then
+# Google Benchmark, and Qt Multimedia for the minimal programs that the game is measured against.
+bench_packages=()
+for package in libbenchmark-dev qt6-multimedia-dev; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        bench_packages+=("$package")
+    fi
+done
+if [ "${#bench_packages[@]}" -gt 0 ]; then
     sudo_cmd=()
     [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends libbenchmark-dev
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${bench_packages[@]}"
 fi
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRILLMINT_BUILD_BENCHMARKS=ON \

@@ -12,7 +12,8 @@ for_tests=0
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins nlohmann-json3-dev libgstreamer1.0-dev libpulse-dev libxcb1-dev
+    qt6-base-dev qt6-qpa-plugins nlohmann-json3-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+    libpulse-dev libxcb1-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
     fonts-noto-cjk fonts-noto-color-emoji qt6-wayland qt6-translations-l10n
 )

@@ -1,5 +1,7 @@
 #include "tests/support/game_fixture.h"
 
+#include "audio/game_audio.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -7,6 +9,12 @@
 #include <QTest>
 
 namespace rillmint::testing {
+
+GameAudio &audio_of(Rillmint &window) {
+    auto *audio = window.findChild<GameAudio *>();
+    Q_ASSERT(audio != nullptr);
+    return *audio;
+}
 
 GameFixture::GameFixture(Assets assets, std::unique_ptr<RandomSource> random, Screens screens) {
     build(assets, std::move(random), screens);

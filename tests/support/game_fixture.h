@@ -10,7 +10,14 @@
 #include <functional>
 #include <memory>
 
+namespace rillmint {
+class GameAudio;
+}
+
 namespace rillmint::testing {
+
+// The window's sound, which it keeps to itself: the one GameAudio among its children.
+GameAudio &audio_of(Rillmint &window);
 
 // A main window built in a fresh temporary working directory, so that the save file and every asset
 // lookup stay there. With Assets::Project the directory links the project's images/ and ZOLsBGM/.

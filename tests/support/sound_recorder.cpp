@@ -1,7 +1,9 @@
 #include "tests/support/sound_recorder.h"
 
+#include "audio/game_audio.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_files.h"
+#include "tests/support/game_fixture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -53,35 +55,45 @@ void append_le32(QByteArray &bytes, quint32 value) {
 }
 } // namespace
 
-bool write_tone(const QString &path, double frequency_hz, int milliseconds, double amplitude,
-                double end_amplitude) {
-    const int frames = kToneRateHz * milliseconds / 1000;
-    if (end_amplitude < 0.0) {
-        end_amplitude = amplitude;
-    }
+bool write_pcm_wav(const QString &path, const std::vector<qint16> &samples, int channels, int rate_hz) {
     QByteArray data;
-    data.reserve(frames * 2);
-    for (int i = 0; i < frames; ++i) {
-        const double envelope = amplitude + (end_amplitude - amplitude) * i / frames;
-        const double value = envelope * std::sin(2.0 * M_PI * frequency_hz * i / kToneRateHz);
-        append_le16(data, static_cast<quint16>(static_cast<qint16>(std::lround(value * 32767.0))));
+    data.reserve(static_cast<qsizetype>(samples.size() * 2));
+    for (qint16 sample : samples) {
+        append_le16(data, static_cast<quint16>(sample));
     }
+    const auto frame_bytes = static_cast<quint16>(2 * channels);
     QByteArray wav("RIFF");
     append_le32(wav, static_cast<quint32>(36 + data.size()));
     wav.append("WAVEfmt ");
-    append_le32(wav, 16);              // size of the format chunk
-    append_le16(wav, 1);               // PCM
-    append_le16(wav, 1);               // mono
-    append_le32(wav, kToneRateHz);     // frames per second
-    append_le32(wav, kToneRateHz * 2); // bytes per second
-    append_le16(wav, 2);               // bytes per frame
-    append_le16(wav, 16);              // bits per sample
+    append_le32(wav, 16);                                          // size of the format chunk
+    append_le16(wav, 1);                                           // PCM
+    append_le16(wav, static_cast<quint16>(channels));              // channels
+    append_le32(wav, static_cast<quint32>(rate_hz));               // frames per second
+    append_le32(wav, static_cast<quint32>(rate_hz) * frame_bytes); // bytes per second
+    append_le16(wav, frame_bytes);                                 // bytes per frame
+    append_le16(wav, 16);                                          // bits per sample
     wav.append("data");
     append_le32(wav, static_cast<quint32>(data.size()));
     wav.append(data);
 
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size();
+}
+
+bool write_tone(const QString &path, double frequency_hz, int milliseconds, double amplitude,
+                double end_amplitude) {
+    const int frames = kToneRateHz * milliseconds / 1000;
+    if (end_amplitude < 0.0) {
+        end_amplitude = amplitude;
+    }
+    std::vector<qint16> samples;
+    samples.reserve(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const double envelope = amplitude + (end_amplitude - amplitude) * i / frames;
+        const double value = envelope * std::sin(2.0 * M_PI * frequency_hz * i / kToneRateHz);
+        samples.push_back(static_cast<qint16>(std::lround(value * 32767.0)));
+    }
+    return write_pcm_wav(path, samples, 1, kToneRateHz);
 }
 
 QString SoundRecorder::unavailable_reason() {
@@ -262,8 +274,8 @@ bool SoundGame::effects_ready() {
     window_->show();
     const QDeadlineTimer deadline(kDeviceTimeoutMs);
     const auto all_ready = [this] {
-        for (const auto &[name, effect] : window_->se_players) {
-            if (effect->status() != SoundEffect::Status::Ready) {
+        for (SoundEffectName name : kSoundEffectNames) {
+            if (audio_of(*window_).effect(name).status() != SoundEffect::Status::Ready) {
                 return false;
             }
         }

@@ -109,6 +109,9 @@ private:
     std::unique_ptr<Rillmint> window_;
 };
 
+// Writes a 16-bit PCM WAV file of `channels` interleaved channels holding `samples`.
+bool write_pcm_wav(const QString &path, const std::vector<qint16> &samples, int channels, int rate_hz);
+
 // Writes a 16-bit mono PCM WAV file holding a sine tone, its amplitude going evenly from `amplitude` to
 // `end_amplitude` (the same when that is negative).
 bool write_tone(const QString &path, double frequency_hz, int milliseconds, double amplitude = 0.5,
