@@ -3,110 +3,24 @@
 // it asks, and names its buttons so for a screen reader. Without the file the buttons stay in English.
 #include "app/qt_translation.h"
 #include "app/single_instance.h"
+#include "tests/support/dialogs.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/test_main.h"
 
-#include <QAbstractButton>
-#include <QAccessible>
 #include <QApplication>
-#include <QKeySequence>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
-#include <deque>
-#include <functional>
 #include <vector>
 
 using namespace rillmint;
 using namespace rillmint::testing;
 
 namespace {
-
-struct SeenButton {
-    QString caption;
-    QKeySequence shortcut;
-    QString accessible_name;
-};
-
-struct SeenBox {
-    QString title;
-    std::vector<SeenButton> buttons;
-    QString default_caption;
-};
-
-// Notes every message box as it is shown, before anyone answers it, then answers it with the next of its
-// queued answers from the box's own event loop.
-class BoxAnswerer : public QObject {
-public:
-    using Answer = std::function<void(QMessageBox *)>;
-
-    BoxAnswerer() { qApp->installEventFilter(this); }
-    ~BoxAnswerer() override { qApp->removeEventFilter(this); }
-
-    BoxAnswerer &then(Answer answer) {
-        answers.push_back(std::move(answer));
-        return *this;
-    }
-
-    std::vector<SeenBox> seen;
-    std::deque<Answer> answers;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        auto *box = qobject_cast<QMessageBox *>(watched);
-        if (box == nullptr || event->type() != QEvent::Show) {
-            return false;
-        }
-        SeenBox noted{box->windowTitle(), {}, QString()};
-        const auto buttons = box->buttons();
-        for (QAbstractButton *button : buttons) {
-            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
-            noted.buttons.push_back(
-                {button->text(), button->shortcut(),
-                 accessible != nullptr ? accessible->text(QAccessible::Name) : QString()});
-        }
-        if (box->defaultButton() != nullptr) {
-            noted.default_caption = box->defaultButton()->text();
-        }
-        seen.push_back(noted);
-        Answer answer = answers.empty() ? Answer([](QMessageBox *open) { open->reject(); }) : answers.front();
-        if (!answers.empty()) {
-            answers.pop_front();
-        }
-        QTimer::singleShot(0, box, [box = QPointer<QMessageBox>(box), answer] {
-            if (box) {
-                answer(box);
-            }
-        });
-        return false;
-    }
-};
-
-BoxAnswerer::Answer keys(int key, Qt::KeyboardModifiers modifiers) {
-    return
-        [key, modifiers](QMessageBox *box) { QTest::keyClick(box->windowHandle(), Qt::Key(key), modifiers); };
-}
-
-BoxAnswerer::Answer press(QMessageBox::StandardButton standard) {
-    return [standard](QMessageBox *box) { box->button(standard)->click(); };
-}
-
-BoxAnswerer::Answer press(const QString &caption) {
-    return [caption](QMessageBox *box) {
-        const auto buttons = box->buttons();
-        for (QAbstractButton *button : buttons) {
-            if (button->text() == caption) {
-                button->click();
-            }
-        }
-    };
-}
 
 QPushButton *button_reading(QWidget *root, const QString &text) {
     const auto all = root->findChildren<QPushButton *>();
@@ -172,11 +86,11 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        BoxAnswerer answerer;
+        DialogAnswerer answers;
         switch (box) {
         case Box::ReturnToTitle:
             // N keeps the game, as the caption's (N) tells; with Alt or without.
-            answerer.then(keys(Qt::Key_N, Qt::NoModifier));
+            answers.press(Qt::Key_N);
             button_reading(&window, QStringLiteral("ゲーム開始"))->click();
             QTest::keyClick(&window, Qt::Key_Escape);
             QVERIFY(button_reading(&window, QStringLiteral("購入")) != nullptr);
@@ -184,40 +98,42 @@ private Q_SLOTS:
         case Box::ResetQuestion:
         case Box::ResetDone:
             // Alt+Y resets, as the caption's (Y) tells; then the box that says so.
-            answerer.then(keys(Qt::Key_Y, Qt::AltModifier)).then(press(QMessageBox::Ok));
+            answers.press(Qt::Key_Y, Qt::AltModifier).click(QMessageBox::Ok);
             button_reading(&window, QStringLiteral("実績"))->click();
             QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
-            QCOMPARE(answerer.seen.size(), std::size_t(2));
+            QTRY_COMPARE(answers.seen().size(), std::size_t(2));
             break;
         case Box::Congratulation:
-            answerer.then(press(QMessageBox::Ok));
+            answers.click(QMessageBox::Ok);
             window.end_game_win();
             break;
         case Box::Farewell:
-            answerer.then(press(QStringLiteral("スタッフロールへ"))).then(press(QMessageBox::Ok));
+            answers.click(QStringLiteral("スタッフロールへ")).click(QMessageBox::Ok);
             button_reading(&window, QStringLiteral("ゲーム開始"))->click();
             window.game_over(QStringLiteral("期限までにノルマを達成できませんでした。"));
             break;
         case Box::NoAnswer:
-            answerer.then(press(QMessageBox::Ok));
+            answers.click(QMessageBox::Ok);
             SingleInstance::tell_unanswered();
             break;
         }
-        QVERIFY(answerer.answers.empty());
-        auto seen = std::find_if(answerer.seen.begin(), answerer.seen.end(),
-                                 [&title](const SeenBox &one) { return one.title == title; });
-        if (box == Box::ResetDone) {
-            seen = answerer.seen.end() - 1;
-        }
-        QVERIFY(seen != answerer.seen.end());
-        QCOMPARE(int(seen->buttons.size()), buttons);
+        QCOMPARE(answers.pending(), 0);
+        QVERIFY(answers.unexpected().empty());
+        const auto &seen_boxes = answers.seen();
+        const auto seen = box == Box::ResetDone
+                              ? seen_boxes.end() - 1
+                              : std::find_if(seen_boxes.begin(), seen_boxes.end(),
+                                             [&title](const SeenDialog &one) { return one.title == title; });
+        QVERIFY(seen != seen_boxes.end());
+        QCOMPARE(seen->title, title);
+        QCOMPARE(int(seen->shown_buttons.size()), buttons);
         const std::vector<SeenButton> expected = asks ? std::vector<SeenButton>{kYes, kNo} : std::vector{kOk};
         for (std::size_t index = 0; index < expected.size(); ++index) {
-            QCOMPARE(seen->buttons[index].caption, expected[index].caption);
-            QCOMPARE(seen->buttons[index].shortcut, expected[index].shortcut);
-            QCOMPARE(seen->buttons[index].accessible_name, expected[index].accessible_name);
+            QCOMPARE(seen->shown_buttons[index].caption, expected[index].caption);
+            QCOMPARE(seen->shown_buttons[index].shortcut, expected[index].shortcut);
+            QCOMPARE(seen->shown_buttons[index].accessible_name, expected[index].accessible_name);
         }
-        QCOMPARE(seen->default_caption, asks ? kNo.caption : kOk.caption);
+        QCOMPARE(seen->default_button, asks ? QStringLiteral("いいえ(N)") : QStringLiteral("OK"));
     }
 
     void without_qt_translation_the_buttons_stay_in_english() {
@@ -225,15 +141,13 @@ private Q_SLOTS:
         QVERIFY(!install_qt_translation(*qApp, nowhere.path()));
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = game.window();
-        BoxAnswerer answerer;
-        answerer.then(press(QMessageBox::No));
+        DialogAnswerer answers;
+        answers.click(QMessageBox::No);
         window.start_game();
         QTest::keyClick(&window, Qt::Key_Escape);
-        QCOMPARE(answerer.seen.size(), std::size_t(1));
-        QCOMPARE(answerer.seen[0].buttons.size(), std::size_t(2));
-        QCOMPARE(answerer.seen[0].buttons[0].caption, QStringLiteral("&Yes"));
-        QCOMPARE(answerer.seen[0].buttons[1].caption, QStringLiteral("&No"));
-        QCOMPARE(answerer.seen[0].default_caption, QStringLiteral("&No"));
+        QCOMPARE(answers.seen().size(), std::size_t(1));
+        QCOMPARE(answers.seen()[0].buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+        QCOMPARE(answers.seen()[0].default_button, QStringLiteral("No"));
     }
 };
 
