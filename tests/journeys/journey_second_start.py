@@ -9,6 +9,7 @@ save counts all 5 spins.
     journey_second_start.py --game build/rillmint --source . --display wayland"""
 
 import os
+import shutil
 import signal
 import time
 
@@ -53,11 +54,16 @@ def active_window(trip):
     return trip.desktop.run(["xdotool", "getactivewindow"], check=False).stdout.strip()
 
 
-def compositor_offers_activation(trip):
-    interfaces = trip.desktop.run(["weston-info"], check=False).stdout
-    if "interface:" not in interfaces:
-        raise JourneyFailure("weston-info could not list the compositor's interfaces")
-    return "xdg_activation_v1" in interfaces
+def compositor_interfaces(trip):
+    """The Wayland compositor's interfaces as its listing tool prints them, or None without one (weston 10 has
+    weston-info; later weston, wayland-utils' wayland-info)."""
+    for tool in ("wayland-info", "weston-info"):
+        if shutil.which(tool, path=trip.desktop.env.get("PATH")):
+            listing = trip.desktop.run([tool], check=False).stdout
+            if "interface:" not in listing:
+                raise JourneyFailure(f"{tool} could not list the compositor's interfaces")
+            return listing
+    return None
 
 
 def start_again(trip, first):
@@ -114,12 +120,14 @@ def run(trip):
         first.wait_until(lambda: window in first.window_ids(), 5, "the first game's window unminimised")
         first.wait_until(lambda: active_window(trip) == window, 5, "the first game's window active")
         journey.log("the first game's window is unminimised and active")
-    elif compositor_offers_activation(trip):
-        first.wait_until(lambda: frame_active(first), 5, "the first game's window active")
-        journey.log("the first game's window is active")
     else:
-        journey.log("note: the compositor offers no activation protocol (xdg_activation_v1); the first game's "
-                    f"window stays behind (active: {frame_active(first)})")
+        interfaces = compositor_interfaces(trip)
+        if interfaces is not None and "xdg_activation_v1" in interfaces:
+            first.wait_until(lambda: frame_active(first), 5, "the first game's window active")
+            journey.log("the first game's window is active")
+        else:
+            offers = "cannot be asked" if interfaces is None else "offers no activation protocol (xdg_activation_v1)"
+            journey.log(f"note: the compositor {offers}; the first game's window is active: {frame_active(first)}")
 
     for _ in range(LATER_SPINS):
         spin(trip, first)

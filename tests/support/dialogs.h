@@ -59,7 +59,7 @@ private:
         QString text;
         QMessageBox::StandardButton standard = QMessageBox::NoButton;
         Qt::Key key = Qt::Key_unknown;
-        Qt::KeyboardModifiers modifiers;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     };
 
     void poll();
