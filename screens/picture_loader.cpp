@@ -1,6 +1,7 @@
 #include "screens/picture_loader.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -105,25 +106,22 @@ struct IcoEntry {
 };
 
 std::vector<IcoEntry> ico_directory(QFile &file) {
+    QDataStream in(&file);
+    in.setByteOrder(QDataStream::LittleEndian);
+    quint16 reserved = 0;
+    quint16 type = 0;
+    quint16 count = 0;
+    in >> reserved >> type >> count;
     std::vector<IcoEntry> entries;
-    const QByteArray header = file.read(6);
-    if (header.size() < 6) {
-        return entries;
-    }
-    auto little_endian = [](const QByteArray &bytes, int at, int length) {
-        quint32 value = 0;
-        for (int index = length - 1; index >= 0; --index) {
-            value = (value << 8) | quint8(bytes[at + index]);
+    for (quint16 index = 0; index < count && in.status() == QDataStream::Ok; ++index) {
+        // Width, height, colours, reserved, planes, bits per pixel: the sizes Qt's reader tells.
+        in.skipRawData(8);
+        quint32 length = 0;
+        quint32 offset = 0;
+        in >> length >> offset;
+        if (in.status() == QDataStream::Ok) {
+            entries.push_back({qint64(offset), qint64(length)});
         }
-        return value;
-    };
-    const quint32 count = little_endian(header, 4, 2);
-    for (quint32 index = 0; index < count; ++index) {
-        const QByteArray entry = file.read(16);
-        if (entry.size() < 16) {
-            break;
-        }
-        entries.push_back({qint64(little_endian(entry, 12, 4)), qint64(little_endian(entry, 8, 4))});
     }
     return entries;
 }
