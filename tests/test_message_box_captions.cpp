@@ -33,13 +33,29 @@ QPushButton *button_reading(QWidget *root, const QString &text) {
 }
 
 // The boxes the game opens, each reached as a player reaches it where a player can.
-enum class Box { ReturnToTitle, ResetQuestion, ResetDone, Congratulation, Farewell, NoAnswer };
+enum class Box {
+    ReturnToTitle,
+    ResetQuestion,
+    ResetDone,
+    Quota,
+    Congratulation,
+    GameOver,
+    Farewell,
+    NoAnswer
+};
 
 const SeenButton kYes{QStringLiteral("はい(&Y)"), QKeySequence(Qt::ALT | Qt::Key_Y),
                       QStringLiteral("はい(Y)")};
 const SeenButton kNo{QStringLiteral("いいえ(&N)"), QKeySequence(Qt::ALT | Qt::Key_N),
                      QStringLiteral("いいえ(N)")};
 const SeenButton kOk{QStringLiteral("OK"), QKeySequence(), QStringLiteral("OK")};
+
+// A button of the game's own, whose caption Qt's translation leaves as it is.
+SeenButton own(const QString &caption) {
+    return {caption, QKeySequence(), caption};
+}
+
+using Buttons = std::vector<SeenButton>;
 
 void remove_translations() {
     const auto installed = qApp->findChildren<QTranslator *>();
@@ -52,6 +68,7 @@ void remove_translations() {
 } // namespace
 
 Q_DECLARE_METATYPE(Box)
+Q_DECLARE_METATYPE(Buttons)
 
 class MessageBoxCaptionsTest : public QObject {
     Q_OBJECT
@@ -59,27 +76,35 @@ class MessageBoxCaptionsTest : public QObject {
 private Q_SLOTS:
     void cleanup() { remove_translations(); }
 
-    void every_box_offers_its_standard_buttons_in_japanese_data() {
+    void every_box_shows_its_buttons_in_japanese_data() {
         QTest::addColumn<Box>("box");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<int>("buttons");
-        QTest::addColumn<bool>("asks");
-        QTest::newRow("タイトル画面に戻りますか？") << Box::ReturnToTitle << "確認" << 2 << true;
+        QTest::addColumn<Buttons>("buttons");
+        // As a screen reader reads it; empty where the box sets none.
+        QTest::addColumn<QString>("default_button");
+        QTest::newRow("タイトル画面に戻りますか？")
+            << Box::ReturnToTitle << "確認" << Buttons{kYes, kNo} << "いいえ(N)";
         QTest::newRow("本当にすべての実績と進捗をリセットしますか？")
-            << Box::ResetQuestion << "確認" << 2 << true;
-        QTest::newRow("実績をリセットしました。") << Box::ResetDone << "完了" << 1 << false;
+            << Box::ResetQuestion << "確認" << Buttons{kYes, kNo} << "いいえ(N)";
+        QTest::newRow("実績をリセットしました。") << Box::ResetDone << "完了" << Buttons{kOk} << "OK";
+        // The game's own buttons keep their captions.
+        QTest::newRow("ノルマ達成おめでとうございます！")
+            << Box::Quota << "ノルマ達成！" << Buttons{own("スタッフロールへ"), own("まだ続ける")} << "";
         QTest::newRow("ノルマ達成！おめでとうございます！")
-            << Box::Congratulation << "Congratulation!" << 1 << false;
-        QTest::newRow("お疲れさまでした。") << Box::Farewell << "Game Over" << 1 << false;
+            << Box::Congratulation << "Congratulation!" << Buttons{kOk} << "OK";
+        QTest::newRow("もう一度挑戦しますか？")
+            << Box::GameOver << "ゲームオーバー" << Buttons{own("もう一度遊ぶ"), own("スタッフロールへ")}
+            << "";
+        QTest::newRow("お疲れさまでした。") << Box::Farewell << "Game Over" << Buttons{kOk} << "OK";
         QTest::newRow("the game in this folder does not answer")
-            << Box::NoAnswer << "Rillmint(リルミント)" << 1 << false;
+            << Box::NoAnswer << "Rillmint(リルミント)" << Buttons{kOk} << "OK";
     }
 
-    void every_box_offers_its_standard_buttons_in_japanese() {
+    void every_box_shows_its_buttons_in_japanese() {
         QFETCH(Box, box);
         QFETCH(QString, title);
-        QFETCH(int, buttons);
-        QFETCH(bool, asks);
+        QFETCH(Buttons, buttons);
+        QFETCH(QString, default_button);
         QVERIFY2(install_qt_translation(*qApp),
                  "Qt's qtbase_ja.qm is not installed: tools/setup.sh installs qt6-translations-l10n");
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
@@ -103,10 +128,16 @@ private Q_SLOTS:
             QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
             QTRY_COMPARE(answers.seen().size(), std::size_t(2));
             break;
+        case Box::Quota:
+            answers.click(QStringLiteral("まだ続ける"));
+            button_reading(&window, QStringLiteral("ゲーム開始"))->click();
+            window.achieve_quota();
+            break;
         case Box::Congratulation:
             answers.click(QMessageBox::Ok);
             window.end_game_win();
             break;
+        case Box::GameOver:
         case Box::Farewell:
             answers.click(QStringLiteral("スタッフロールへ")).click(QMessageBox::Ok);
             button_reading(&window, QStringLiteral("ゲーム開始"))->click();
@@ -126,14 +157,13 @@ private Q_SLOTS:
                                              [&title](const SeenDialog &one) { return one.title == title; });
         QVERIFY(seen != seen_boxes.end());
         QCOMPARE(seen->title, title);
-        QCOMPARE(int(seen->shown_buttons.size()), buttons);
-        const std::vector<SeenButton> expected = asks ? std::vector<SeenButton>{kYes, kNo} : std::vector{kOk};
-        for (std::size_t index = 0; index < expected.size(); ++index) {
-            QCOMPARE(seen->shown_buttons[index].caption, expected[index].caption);
-            QCOMPARE(seen->shown_buttons[index].shortcut, expected[index].shortcut);
-            QCOMPARE(seen->shown_buttons[index].accessible_name, expected[index].accessible_name);
+        QCOMPARE(seen->shown_buttons.size(), buttons.size());
+        for (std::size_t index = 0; index < buttons.size(); ++index) {
+            QCOMPARE(seen->shown_buttons[index].caption, buttons[index].caption);
+            QCOMPARE(seen->shown_buttons[index].shortcut, buttons[index].shortcut);
+            QCOMPARE(seen->shown_buttons[index].accessible_name, buttons[index].accessible_name);
         }
-        QCOMPARE(seen->default_button, asks ? QStringLiteral("いいえ(N)") : QStringLiteral("OK"));
+        QCOMPARE(seen->default_button, default_button);
     }
 
     void without_qt_translation_the_buttons_stay_in_english() {
