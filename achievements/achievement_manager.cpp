@@ -114,26 +114,53 @@ int AchievementManager::completed_saves() const {
 
 json AchievementManager::define_achievements() {
     json catalogue = json::object();
-    catalogue["first_success"] = entry("初めての成功", "期限までにノルマを達成した。", "first_success.png");
-    catalogue["first_fail"] = entry("初めての失敗", "期限までにノルマを達成できなかった。", "first_fail.png");
-    catalogue["money_small"] = entry("小金持ち", "所持金が10,000 ZOLに到達した。", "money_small.png");
-    catalogue["money_big"] = entry("大金持ち", "所持金が100,000 ZOLに到達した。", "money_big.png");
-    catalogue["jackpot"] = entry("ジャックポット", "1スピンで10ライン以上の当たりを達成。", "jackpot.png");
+    catalogue["first_success"] =
+        entry(QT_TRANSLATE_NOOP("Achievement", "初めての成功"),
+              QT_TRANSLATE_NOOP("Achievement", "期限までにノルマを達成した。"), "first_success.png");
+    catalogue["first_fail"] =
+        entry(QT_TRANSLATE_NOOP("Achievement", "初めての失敗"),
+              QT_TRANSLATE_NOOP("Achievement", "期限までにノルマを達成できなかった。"), "first_fail.png");
+    catalogue["money_small"] =
+        entry(QT_TRANSLATE_NOOP("Achievement", "小金持ち"),
+              QT_TRANSLATE_NOOP("Achievement", "所持金が10,000 ZOLに到達した。"), "money_small.png");
+    catalogue["money_big"] =
+        entry(QT_TRANSLATE_NOOP("Achievement", "大金持ち"),
+              QT_TRANSLATE_NOOP("Achievement", "所持金が100,000 ZOLに到達した。"), "money_big.png");
+    catalogue["jackpot"] =
+        entry(QT_TRANSLATE_NOOP("Achievement", "ジャックポット"),
+              QT_TRANSLATE_NOOP("Achievement", "1スピンで10ライン以上の当たりを達成。"), "jackpot.png");
     catalogue["first_purchase"] =
-        entry("初めてのおつかい", "アイテムを初めて購入した。", "first_purchase.png");
+        entry(QT_TRANSLATE_NOOP("Achievement", "初めてのおつかい"),
+              QT_TRANSLATE_NOOP("Achievement", "アイテムを初めて購入した。"), "first_purchase.png");
     catalogue["shopaholic"] =
-        entry("無駄遣い", "効果発動中のアイテム(始まった生命を除く)を再度購入した。", "shopaholic.png");
-    catalogue["music_user"] = counting_entry("音符使い", "シンボル♪で累計50 ZOL稼ぐ。", 50, "music_user.png");
-    catalogue["seven_user"] =
-        counting_entry("7使い", "シンボル７で累計10,000 ZOL稼ぐ。", 10000, "seven_user.png");
+        entry(QT_TRANSLATE_NOOP("Achievement", "無駄遣い"),
+              QT_TRANSLATE_NOOP("Achievement", "効果発動中のアイテム(始まった生命を除く)を再度購入した。"),
+              "shopaholic.png");
+    catalogue["music_user"] =
+        counting_entry(QT_TRANSLATE_NOOP("Achievement", "音符使い"),
+                       QT_TRANSLATE_NOOP("Achievement", "シンボル♪で累計50 ZOL稼ぐ。"), 50, "music_user.png");
+    catalogue["seven_user"] = counting_entry(
+        QT_TRANSLATE_NOOP("Achievement", "7使い"),
+        QT_TRANSLATE_NOOP("Achievement", "シンボル７で累計10,000 ZOL稼ぐ。"), 10000, "seven_user.png");
     catalogue["future_investment"] =
-        entry("未来への投資", "「始まった生命」を同時に5個以上発動させた。", "future_investment.png");
-    catalogue["investment_fund"] =
-        counting_entry("投資ファンド", "「始まった生命」を累計25個購入した。", 25, "investment_fund.png");
-    catalogue["ending"] = entry("エンディング", "スタッフロールを最後まで視聴した。", "ending.png");
-    catalogue["spins_c"] = counting_entry("C級スロッター", "累計50スピン回した。", 50, "spins_c.png");
-    catalogue["spins_b"] = counting_entry("B級スロッター", "累計100スピン回した。", 100, "spins_b.png");
-    catalogue["spins_a"] = counting_entry("A級スロッター", "累計500スピン回した。", 500, "spins_a.png");
+        entry(QT_TRANSLATE_NOOP("Achievement", "未来への投資"),
+              QT_TRANSLATE_NOOP("Achievement", "「始まった生命」を同時に5個以上発動させた。"),
+              "future_investment.png");
+    catalogue["investment_fund"] = counting_entry(
+        QT_TRANSLATE_NOOP("Achievement", "投資ファンド"),
+        QT_TRANSLATE_NOOP("Achievement", "「始まった生命」を累計25個購入した。"), 25, "investment_fund.png");
+    catalogue["ending"] =
+        entry(QT_TRANSLATE_NOOP("Achievement", "エンディング"),
+              QT_TRANSLATE_NOOP("Achievement", "スタッフロールを最後まで視聴した。"), "ending.png");
+    catalogue["spins_c"] =
+        counting_entry(QT_TRANSLATE_NOOP("Achievement", "C級スロッター"),
+                       QT_TRANSLATE_NOOP("Achievement", "累計50スピン回した。"), 50, "spins_c.png");
+    catalogue["spins_b"] =
+        counting_entry(QT_TRANSLATE_NOOP("Achievement", "B級スロッター"),
+                       QT_TRANSLATE_NOOP("Achievement", "累計100スピン回した。"), 100, "spins_b.png");
+    catalogue["spins_a"] =
+        counting_entry(QT_TRANSLATE_NOOP("Achievement", "A級スロッター"),
+                       QT_TRANSLATE_NOOP("Achievement", "累計500スピン回した。"), 500, "spins_a.png");
     return catalogue;
 }
 

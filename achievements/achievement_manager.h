@@ -11,6 +11,10 @@
 namespace rillmint {
 
 // The fifteen achievements and the lifetime statistics, kept in a save file across games and runs.
+// The context in which the catalogue's names and descriptions are marked for translation; the save file keeps
+// them as the catalogue writes them, and the screens show them translated.
+inline constexpr char kAchievementContext[] = "Achievement";
+
 class AchievementManager : public QObject {
     Q_OBJECT
 

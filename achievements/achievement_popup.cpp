@@ -1,5 +1,8 @@
 #include "achievements/achievement_popup.h"
 
+#include "achievements/achievement_manager.h"
+
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QTimer>
 
@@ -33,7 +36,8 @@ AchievementPopup::AchievementPopup(QWidget *screen) : QLabel(screen) {
 }
 
 void AchievementPopup::show_name(const QString &name) {
-    setText(QStringLiteral("実績を解除しました: %1").arg(name));
+    setText(tr("実績を解除しました: %1")
+                .arg(QCoreApplication::translate(kAchievementContext, name.toUtf8().constData())));
     adjustSize();
     // Showing a child lays out the window's pending changes, which can resize the screen; so the label is
     // shown first and placed from the settled size, before anything is painted.

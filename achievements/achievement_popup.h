@@ -14,7 +14,8 @@ class AchievementPopup : public QLabel {
 public:
     explicit AchievementPopup(QWidget *screen);
 
-    // Shows "実績を解除しました: {name}", sliding in from the screen's bottom edge.
+    // Shows "実績を解除しました: {name}" with the achievement's name translated, sliding in from the screen's
+    // bottom edge.
     void show_name(const QString &name);
     // Slides down out of view from wherever it is, then hides.
     void withdraw();

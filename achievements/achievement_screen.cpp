@@ -45,10 +45,16 @@ void show_picture(QLabel *cell, const json &entry, bool unlocked) {
     }
     if (picture.isNull()) {
         cell->setFont(arial(kFallbackPointSize));
-        cell->setText(unlocked ? QStringLiteral("🏆") : QStringLiteral("🔒"));
+        cell->setText(unlocked ? AchievementScreen::tr("🏆") : AchievementScreen::tr("🔒"));
     } else {
         cell->setPixmap(picture);
     }
+}
+
+// A name or description of the catalogue, translated; one from a hand-edited save file shows as written.
+QString shown_text(const json &entry, const char *field) {
+    return QCoreApplication::translate(kAchievementContext,
+                                       AchievementManager::text_field(entry, field).toUtf8().constData());
 }
 
 QString progress_text(const json &entry, bool unlocked) {
@@ -59,7 +65,7 @@ QString progress_text(const json &entry, bool unlocked) {
     const auto progress = entry.find("progress");
     const QString done =
         progress == entry.end() ? QStringLiteral("0") : json_numbers::whole_number_text(*progress);
-    return QStringLiteral(" (%1 / %2)").arg(done, json_numbers::whole_number_text(*goal));
+    return AchievementScreen::tr(" (%1 / %2)").arg(done, json_numbers::whole_number_text(*goal));
 }
 } // namespace
 
@@ -71,7 +77,7 @@ AchievementScreen::AchievementScreen(AchievementManager *achievement_manager, QW
         QStringLiteral("rillmint--AchievementScreen, QLabel { background-color: #2c3e50; color: #ecf0f1; }"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *title = new QLabel(QStringLiteral("🏆 実績一覧 🏆"), this);
+    auto *title = new QLabel(tr("🏆 実績一覧 🏆"), this);
     title->setFont(arial(kTitlePointSize, true));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
@@ -82,8 +88,8 @@ AchievementScreen::AchievementScreen(AchievementManager *achievement_manager, QW
     achievement_count_label->setStyleSheet(QStringLiteral("color: #bdc3c7; margin-bottom: 10px;"));
     layout->addWidget(achievement_count_label);
 
-    auto *info = new QLabel(
-        QStringLiteral("この画面で `Tab` キーを押すか、リセットボタンで実績をリセットできます。"), this);
+    auto *info =
+        new QLabel(tr("この画面で `Tab` キーを押すか、リセットボタンで実績をリセットできます。"), this);
     info->setAlignment(Qt::AlignCenter);
     layout->addWidget(info);
 
@@ -98,8 +104,8 @@ AchievementScreen::AchievementScreen(AchievementManager *achievement_manager, QW
 
     auto *buttons = new QHBoxLayout();
     buttons->addStretch();
-    auto *back_button = new QPushButton(QStringLiteral("タイトルへ戻る"), this);
-    auto *reset_button = new QPushButton(QStringLiteral("実績をリセット"), this);
+    auto *back_button = new QPushButton(tr("タイトルへ戻る"), this);
+    auto *reset_button = new QPushButton(tr("実績をリセット"), this);
     reset_button->setStyleSheet(QStringLiteral("background-color: #c0392b;"));
     buttons->addWidget(back_button);
     buttons->addWidget(reset_button);
@@ -125,7 +131,7 @@ void AchievementScreen::populate_achievements() {
         }
     }
     achievement_count_label->setText(
-        QStringLiteral("達成状況: %1 / %2").arg(unlocked_count).arg(static_cast<int>(catalogue.size())));
+        tr("達成状況: %1 / %2").arg(unlocked_count).arg(static_cast<int>(catalogue.size())));
 
     // The rows are made once and then filled in place: a screen reader may still be reading a row that a
     // rebuild would delete, and Qt 6.4's accessibility cache can crash on a widget deleted while shown
@@ -137,10 +143,10 @@ void AchievementScreen::populate_achievements() {
         const Row &cells = row_at(row);
 
         show_picture(cells.picture, entry, unlocked);
-        cells.name->setText(QStringLiteral("<b>%1</b>").arg(AchievementManager::text_field(entry, "name")));
+        cells.name->setText(tr("<b>%1</b>").arg(shown_text(entry, "name")));
         cells.name->setStyleSheet(unlocked ? QStringLiteral("color: #f1c40f;")
                                            : QStringLiteral("color: #95a5a6;"));
-        cells.desc->setText(AchievementManager::text_field(entry, "desc") + progress_text(entry, unlocked));
+        cells.desc->setText(shown_text(entry, "desc") + progress_text(entry, unlocked));
         cells.desc->setStyleSheet(unlocked ? QString() : QStringLiteral("color: #7f8c8d;"));
         for (QLabel *cell : {cells.picture, cells.name, cells.desc}) {
             cell->setVisible(true);
@@ -177,15 +183,14 @@ const AchievementScreen::Row &AchievementScreen::row_at(int index) {
 
 void AchievementScreen::confirm_reset() {
     const auto answer = QMessageBox::question(
-        this, QStringLiteral("確認"),
-        QStringLiteral("本当にすべての実績と進捗をリセットしますか？\nこの操作は元に戻せません。"),
+        this, tr("確認"), tr("本当にすべての実績と進捗をリセットしますか？\nこの操作は元に戻せません。"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes) {
         return;
     }
     manager->reset_achievements();
     populate_achievements();
-    QMessageBox::information(this, QStringLiteral("完了"), QStringLiteral("実績をリセットしました。"));
+    QMessageBox::information(this, tr("完了"), tr("実績をリセットしました。"));
 }
 
 void AchievementScreen::showEvent(QShowEvent *event) {

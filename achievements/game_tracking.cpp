@@ -12,7 +12,7 @@ void AchievementTracker::line_won(Symbol symbol, int win) {
     manager_.add_symbol_zol(symbol_text(symbol), win);
 }
 
-void AchievementTracker::sprouting_life_bought() {
+void AchievementTracker::delayed_payout_bought() {
     manager_.increment_investment_count();
 }
 

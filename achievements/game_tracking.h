@@ -6,7 +6,7 @@ namespace rillmint {
 
 class AchievementManager;
 
-// The achievements count what a game reports: its spins, its winning lines, its sprouting-life purchases
+// The achievements count what a game reports: its spins, its winning lines, its purchases of delayed payouts
 // and the moments that earn an achievement reach the manager as the game tells them.
 class AchievementTracker : public GameReports {
 public:
@@ -14,7 +14,7 @@ public:
 
     void spin_counted() override;
     void line_won(Symbol symbol, int win) override;
-    void sprouting_life_bought() override;
+    void delayed_payout_bought() override;
     void achievement_earned(const QString &key) override;
 
 private:

@@ -15,6 +15,7 @@
 #include "app/termination_handler.h"
 #include "bench/probe.h"
 #include "screens/title_screen.h"
+#include "tests/support/game_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -131,8 +132,8 @@ HandlerTimingApplication *timing_app() {
 }
 
 // Answers every message box with its first button (retry after a game over, the staff roll on the quota)
-// as soon as it is shown. It watches for them rather than polling: a timer every 2 ms woke the main thread
-// between the probe's ticks and made every tick late by a fraction of a millisecond.
+// as soon as it is shown. It watches for them rather than polling, which would wake the main thread between
+// the probe's ticks and make them late (docs/performance.md).
 class DialogAnswerer : public QObject {
 public:
     explicit DialogAnswerer(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
@@ -162,7 +163,7 @@ int startup(int stay_ms) {
     instance.claim();
     Rillmint window;
     instance.serve(&window);
-    bench::FirstPaint paint(window.title_screen, [stay_ms] {
+    bench::FirstPaint paint(testing::GameDriver(window).title_screen(), [stay_ms] {
         out << "painted_ns " << bench::realtime_ns() << "\ncpu_ms " << bench::cpu_ns() / 1e6
             << "\nmain_thread_cpu_ms " << bench::thread_cpu_ns() / 1e6 << "\npeak_rss_kib "
             << bench::peak_rss_kib() << "\n";
@@ -181,27 +182,27 @@ int startup(int stay_ms) {
 
 int memory() {
     Rillmint window;
+    const testing::GameDriver driver(window);
     window.show();
     new DialogAnswerer(&window);
     QCoreApplication::processEvents();
     out << "title_peak_rss_kib " << bench::peak_rss_kib() << "\n";
     long long first_game_rss = 0;
     for (int game = 0; game < 20; ++game) {
-        window.start_game();
+        driver.start_game();
         // Spins are settled directly, draw then evaluation, without the two seconds of animation each.
-        for (int spin = 0; spin < 50 && window.stacked_widget->currentWidget() == window.game_screen;
-             ++spin) {
-            GameState &state = window.game->state();
+        for (int spin = 0; spin < 50 && driver.current_screen() == driver.game_screen(); ++spin) {
+            GameState &state = driver.state();
             state.money = std::max(state.money, 5.0 * 2);
-            window.game->generate_results();
-            window.check_win();
+            driver.rules().generate_results();
+            driver.check_win();
         }
         for (int visit = 0; visit < 5; ++visit) {
-            window.show_achievement_screen();
+            driver.show_achievement_screen();
             QCoreApplication::processEvents();
-            window.show_credits_screen();
+            driver.show_credits_screen();
             QCoreApplication::processEvents();
-            window.show_title_screen();
+            driver.show_title_screen();
             QCoreApplication::processEvents();
         }
         const long long rss = bench::peak_rss_kib();
@@ -216,6 +217,7 @@ int memory() {
 
 int smoothness(bool large_window) {
     Rillmint window;
+    const testing::GameDriver driver(window);
     if (large_window) {
         // As a maximised window on a 1920 × 1080 screen: the reels at their largest.
         window.resize(1920, 1050);
@@ -234,7 +236,7 @@ int smoothness(bool large_window) {
     QObject::connect(&player, &QTimer::timeout, [&] {
         if (!game_started) {
             // The game screen comes up; the player presses Spin a second later.
-            window.start_game();
+            driver.start_game();
             game_started = true;
             player.start(1000);
             return;
@@ -250,10 +252,10 @@ int smoothness(bool large_window) {
             QCoreApplication::quit();
             return;
         }
-        window.game->state().deadline = 50; // keep the game going
-        window.game->state().money = std::max(window.game->state().money, 10.0);
+        driver.state().deadline = 50; // keep the game going
+        driver.state().money = std::max(driver.state().money, 10.0);
         spin_starts.push_back(bench::monotonic_ns());
-        window.start_spin();
+        driver.start_spin();
         spins += 1;
         player.start(2150);
     });
@@ -261,7 +263,7 @@ int smoothness(bool large_window) {
     player.start(1000);
     QApplication::exec();
     const long long cpu_per_spin = (bench::cpu_ns() - cpu_start) / 50;
-    out << "reel_cell_px " << window.grid_labels[0][0]->width() << "\ncpu_per_spin_ms " << cpu_per_spin / 1e6
+    out << "reel_cell_px " << driver.grid_label(0, 0)->width() << "\ncpu_per_spin_ms " << cpu_per_spin / 1e6
         << "\nworst_handler_wall_ms " << timing_app()->worst_wall_ns / 1e6 << " "
         << timing_app()->worst_wall_event << "\nworst_handler_cpu_ms " << timing_app()->worst_cpu_ns / 1e6
         << " " << timing_app()->worst_cpu_event << "\n";

@@ -1,11 +1,14 @@
 // Playing the game in the window: a spin and its columns, its settling, a purchase, the status line and the
-// endings. Each operation asks the game and shows its answer.
+// endings. Each operation asks the game and tells the panels what to show; the result line's texts and the
+// dialogs' are written here.
 #include "app/rillmint.h"
 
 #include "audio/game_audio.h"
-#include "screens/shop_item_widget.h"
+#include "screens/game_screen.h"
+#include "screens/shop_panel.h"
+#include "screens/shop_texts.h"
+#include "screens/slot_panel.h"
 
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -19,34 +22,32 @@ namespace {
 constexpr int kFlickerIntervalMs = 50;
 constexpr int kFirstStopMs = 1000;
 constexpr int kStopStepMs = 500;
-
-const QString kNoEffectsText = QStringLiteral("なし");
-const QString kNoEffectsStyle =
-    QStringLiteral("color: #95a5a6; border: 1px dashed #7f8c8d; padding: 5px; border-radius: 5px;");
-const QString kEffectsStyle =
-    QStringLiteral("color: #2ecc71; border: 1px solid #27ae60; padding: 5px; border-radius: 5px;");
 } // namespace
 
 bool Rillmint::any_column_turning() const {
-    return std::any_of(is_spinning.begin(), is_spinning.end(), [](bool turning) { return turning; });
+    return std::any_of(is_spinning_.begin(), is_spinning_.end(), [](bool turning) { return turning; });
 }
 
 void Rillmint::start_spin() {
     if (any_column_turning()) {
         return;
     }
-    const SpinStart spin = game->begin_spin();
-    result_label->setText(spin.result_text());
-    if (spin.refused) {
-        game_over(spin.game_over_reason());
+    const SpinStart spin = game_->begin_spin();
+    if (spin.refused()) {
+        slot_panel_->show_result(tr("ZOLが足りません！"));
+        game_over(game_over_reason(spin.ending));
         return;
     }
-    park_focus_off_spin();
-    spin_button->setEnabled(false);
+    QString result;
+    for (const ItemPayout &payout : spin.payouts) {
+        result += tr("『%1』の効果で%2 ZOL獲得！").arg(shown_item_name(*payout.item)).arg(payout.amount);
+    }
+    slot_panel_->show_result(result.isEmpty() ? tr("Spinning...") : result);
+    game_screen_->set_spin_enabled(false);
     reset_colors();
     for (int column = 0; column < rules::kColumns; ++column) {
-        is_spinning[static_cast<std::size_t>(column)] = true;
-        timers[static_cast<std::size_t>(column)]->start(kFlickerIntervalMs);
+        is_spinning_[static_cast<std::size_t>(column)] = true;
+        timers_[static_cast<std::size_t>(column)]->start(kFlickerIntervalMs);
         schedule_column_stop(column);
     }
 }
@@ -60,39 +61,38 @@ void Rillmint::schedule_column_stop(int col_index) {
 }
 
 void Rillmint::animate_column(int col_index) {
-    if (!is_spinning[static_cast<std::size_t>(col_index)]) {
+    if (!is_spinning_[static_cast<std::size_t>(col_index)]) {
         return;
     }
-    for (int row = 0; row < rules::kRows; ++row) {
-        grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(col_index)]->setText(
-            symbol_text(game->random_symbol()));
+    std::array<Symbol, rules::kRows> flicker{};
+    for (Symbol &symbol : flicker) {
+        symbol = game_->random_symbol();
     }
+    slot_panel_->show_column(col_index, flicker);
 }
 
 void Rillmint::stop_column(int col_index) {
-    is_spinning[static_cast<std::size_t>(col_index)] = false;
-    timers[static_cast<std::size_t>(col_index)]->stop();
-    const Grid &outcome = game->grid_results();
+    is_spinning_[static_cast<std::size_t>(col_index)] = false;
+    timers_[static_cast<std::size_t>(col_index)]->stop();
+    const Grid &outcome = game_->grid_results();
+    std::array<Symbol, rules::kRows> column{};
     for (int row = 0; row < rules::kRows; ++row) {
-        grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(col_index)]->setText(
-            symbol_text(outcome[static_cast<std::size_t>(row)][static_cast<std::size_t>(col_index)]));
+        column[static_cast<std::size_t>(row)] =
+            outcome[static_cast<std::size_t>(row)][static_cast<std::size_t>(col_index)];
     }
+    slot_panel_->show_column(col_index, column);
     if (!any_column_turning()) {
         check_win();
     }
 }
 
 void Rillmint::check_win() {
-    const SpinSettlement settled = game->settle_spin();
-    result_label->setText(settled.result_text());
-    for (int row = 0; row < rules::kRows; ++row) {
-        for (int column = 0; column < rules::kColumns; ++column) {
-            if (settled.winning_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]) {
-                grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]->setStyleSheet(
-                    win_reel_style);
-            }
-        }
-    }
+    const SpinSettlement settled = game_->settle_spin();
+    slot_panel_->show_result(settled.total_win > 0 ? tr("当たり！ %1 ZOLと引換券%2枚獲得！")
+                                                         .arg(format_zol(settled.total_win))
+                                                         .arg(settled.win_lines_count)
+                                                   : tr("残念！また挑戦してね"));
+    slot_panel_->mark_winning_cells(settled.winning_cells);
 
     update_status();
 
@@ -101,24 +101,32 @@ void Rillmint::check_win() {
         achieve_quota();
         break;
     case Ending::DeadlinePassed:
-        game_over(settled.game_over_reason());
+    case Ending::ScoreRanOut:
+        game_over(game_over_reason(settled.ending));
         break;
     case Ending::None:
         if (!any_column_turning()) {
-            spin_button->setEnabled(true);
+            game_screen_->set_spin_enabled(true);
         }
         break;
     }
 }
 
 void Rillmint::purchase_item() {
-    ShopItemWidget *tile = selected_item_widget;
-    if (tile == nullptr) {
+    const ShopItem *selected = shop_panel_->selected_item();
+    if (selected == nullptr) {
         return;
     }
-    const Purchase bought = game->purchase(tile->item_name);
-    result_label->setText(bought.result_text);
-    if (!bought.bought) {
+    const QString bought_name = selected->name;
+    const Purchase bought = game_->purchase(bought_name);
+    switch (bought.outcome) {
+    case Purchase::Outcome::Bought:
+        slot_panel_->show_result(tr("『%1』を購入しました！").arg(shown_item_name(*bought.item)));
+        break;
+    case Purchase::Outcome::TooFewTickets:
+        slot_panel_->show_result(tr("引換券が足りません！"));
+        return;
+    case Purchase::Outcome::NoSuchItem:
         return;
     }
 
@@ -128,35 +136,25 @@ void Rillmint::purchase_item() {
         achieve_quota();
     }
 
-    disable_purchase_button();
-    // The dialog's choices may have selected another tile meanwhile; unmark the one bought.
-    tile->setStyleSheet(tile->styleSheet().replace(shop_styles::kSelectedBorder, shop_styles::kHoverBorder));
-    tile->set_selected(false);
-    selected_item_widget = nullptr;
-    item_desc_label->setText(shop_styles::kNoSelectionText);
+    game_screen_->disable_purchase();
+    // The dialog's choices may have selected another tile meanwhile; the one bought is unmarked.
+    shop_panel_->end_selection(bought_name);
 }
 
 void Rillmint::update_status() {
-    const Status status = game->update_status();
-    status_label->setText(status.status_text);
-    const QString &style = status.effects_summary.isEmpty() ? kNoEffectsStyle : kEffectsStyle;
-    active_effects_label->setText(status.effects_summary.isEmpty() ? kNoEffectsText : status.effects_summary);
-    // An unchanged style sheet is not set again: that would re-polish the label for nothing.
-    if (active_effects_label->styleSheet() != style) {
-        active_effects_label->setStyleSheet(style);
-    }
+    slot_panel_->show_status(game_->update_status());
 }
 
 void Rillmint::achieve_quota() {
-    game->achieve_quota();
+    game_->achieve_quota();
     disable_all_buttons();
     QMessageBox box(this);
-    box.setWindowTitle(QStringLiteral("ノルマ達成！"));
-    box.setText(QStringLiteral(
-        "ノルマ達成おめでとうございます！\nスタッフロールに移りますか？\nそれともまだ遊び足りない？"));
+    box.setWindowTitle(tr("ノルマ達成！"));
+    box.setText(
+        tr("ノルマ達成おめでとうございます！\nスタッフロールに移りますか？\nそれともまだ遊び足りない？"));
     box.setIcon(QMessageBox::Question);
-    QPushButton *to_credits = box.addButton(QStringLiteral("スタッフロールへ"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("まだ続ける"), QMessageBox::RejectRole);
+    QPushButton *to_credits = box.addButton(to_credits_caption(), QMessageBox::AcceptRole);
+    box.addButton(tr("まだ続ける"), QMessageBox::RejectRole);
     box.exec();
     if (box.clickedButton() == to_credits) {
         end_game_win();
@@ -166,53 +164,68 @@ void Rillmint::achieve_quota() {
 }
 
 void Rillmint::end_game_win() {
-    QMessageBox::information(this, QStringLiteral("Congratulation!"),
-                             QStringLiteral("ノルマ達成！\nおめでとうございます！"));
+    QMessageBox::information(this, tr("Congratulation!"), tr("ノルマ達成！\nおめでとうございます！"));
     show_credits_screen();
 }
 
 void Rillmint::enter_endless_mode() {
-    result_label->setText(game->enter_endless_mode());
-    spin_button->setEnabled(true);
-    credits_button->show();
+    game_->enter_endless_mode();
+    slot_panel_->show_result(tr("エンドレスモードに突入！所持金が尽きるまでハイスコアを目指せ！"));
+    game_screen_->set_spin_enabled(true);
+    slot_panel_->set_credits_shown(true);
     update_status();
 }
 
+QString Rillmint::to_credits_caption() const {
+    return tr("スタッフロールへ");
+}
+
+QString Rillmint::game_over_reason(Ending ending) const {
+    switch (ending) {
+    case Ending::DeadlinePassed:
+        return tr("期限までにノルマを達成できませんでした。");
+    case Ending::ScoreRanOut:
+        return tr("スコアが尽きました。");
+    case Ending::None:
+    case Ending::QuotaReached:
+        break;
+    }
+    return QString();
+}
+
 void Rillmint::game_over(const QString &reason) {
-    game->game_over();
-    audio->stop_music();
+    game_->game_over();
+    audio_->stop_music();
     disable_all_buttons();
     QMessageBox box(this);
-    box.setWindowTitle(QStringLiteral("ゲームオーバー"));
-    box.setText(QStringLiteral("%1\nもう一度挑戦しますか？").arg(reason));
+    box.setWindowTitle(tr("ゲームオーバー"));
+    box.setText(tr("%1\nもう一度挑戦しますか？").arg(reason));
     box.setIcon(QMessageBox::Warning);
-    QPushButton *retry = box.addButton(QStringLiteral("もう一度遊ぶ"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("スタッフロールへ"), QMessageBox::RejectRole);
+    QPushButton *retry = box.addButton(tr("もう一度遊ぶ"), QMessageBox::AcceptRole);
+    box.addButton(to_credits_caption(), QMessageBox::RejectRole);
     box.exec();
     if (box.clickedButton() == retry) {
         start_game();
     } else {
-        QMessageBox::information(this, QStringLiteral("Game Over"), QStringLiteral("お疲れさまでした。"));
+        QMessageBox::information(this, tr("Game Over"), tr("お疲れさまでした。"));
         show_credits_screen();
     }
 }
 
 void Rillmint::reset_game() {
-    const NewGame fresh = game->new_game();
     // Shown only: the last outcome stays in the game until the next spin draws a new one.
-    update_grid(fresh.grid);
+    update_grid(game_->new_game());
     update_status();
     reset_colors();
-    spin_button->setEnabled(true);
-    disable_purchase_button();
-    credits_button->hide();
-    result_label->setText(fresh.result_text);
+    game_screen_->set_spin_enabled(true);
+    game_screen_->disable_purchase();
+    slot_panel_->set_credits_shown(false);
+    slot_panel_->show_result(tr("今度こそノルマ達成を目指そう！"));
 }
 
 void Rillmint::confirm_return_to_title() {
     const auto answer = QMessageBox::question(
-        this, QStringLiteral("確認"),
-        QStringLiteral("タイトル画面に戻りますか？\n（現在のゲームの進捗は失われます）"),
+        this, tr("確認"), tr("タイトル画面に戻りますか？\n（現在のゲームの進捗は失われます）"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         show_title_screen();
@@ -220,9 +233,8 @@ void Rillmint::confirm_return_to_title() {
 }
 
 void Rillmint::disable_all_buttons() {
-    park_focus_off_spin();
-    spin_button->setEnabled(false);
-    disable_purchase_button();
+    game_screen_->set_spin_enabled(false);
+    game_screen_->disable_purchase();
 }
 
 } // namespace rillmint

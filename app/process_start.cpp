@@ -10,10 +10,9 @@ constexpr int kMallocArenas = 2;
 } // namespace
 
 void begin_process() {
-    // glibc gives a thread that allocates while another holds its arena an arena of its own, up to eight per
-    // core, and the music's streaming threads come and go with every track: on a machine of many cores
-    // those arenas kept memory that the game freed and never used again (5 % more after 20 games on
-    // 15 cores, 1.5 % with two arenas; docs/performance.md). Read once, when a thread first needs an arena.
+    // glibc gives a thread that allocates while another holds its arena an arena of its own, and the
+    // music's streaming threads come and go with every track: the many arenas kept memory that the game
+    // freed and never used again (docs/performance.md). Read once, when a thread first needs an arena.
     mallopt(M_ARENA_MAX, kMallocArenas);
 }
 

@@ -9,14 +9,13 @@
 #include "achievements/achievement_manager.h"
 #include "app/rillmint.h"
 #include "screens/credits_screen.h"
-#include "screens/shop_item_widget.h"
+#include "tests/support/game_driver.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -81,20 +80,6 @@ bool save(Rillmint &window, const QDir &output, const QString &name) {
     return saved;
 }
 
-ShopItemWidget *tile(Rillmint &window, const QString &name) {
-    for (ShopItemWidget *item : window.item_widgets) {
-        if (item->item_name == name) {
-            return item;
-        }
-    }
-    return nullptr;
-}
-
-void buy(Rillmint &window, const QString &name) {
-    window.select_shop_item(tile(window, name));
-    window.purchase_button->click();
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -126,47 +111,46 @@ int main(int argc, char *argv[]) {
 
     auto planned = std::make_unique<PlannedRandomSource>();
     PlannedRandomSource &random = *planned;
-    Rillmint window(std::move(planned));
+    Rillmint window(std::make_unique<Game>(std::move(planned)));
+    const testing::GameDriver player(window);
     // A player who has played a few games before: their first purchase is no news, so no pop-up covers
     // the game screen.
     for (const char *key : {"first_purchase", "first_fail", "music_user", "spins_c"}) {
-        window.achievement_manager->unlock(QString::fromLatin1(key));
+        player.achievement_manager()->unlock(QString::fromLatin1(key));
     }
-    window.set_bgm_volume(0);
-    window.set_se_volume(0);
+    player.set_bgm_volume(0);
+    player.set_se_volume(0);
     window.resize(size);
     window.show();
-    bool saved = wait_until([&] { return window.stacked_widget->count() == 4; }, 5000);
+    bool saved = wait_until([&] { return player.screens()->count() == 4; }, 5000);
     settle(500);
     saved = save(window, output, QStringLiteral("title.png")) && saved;
 
-    window.start_game();
-    window.game->state().tickets = 6;
-    buy(window, QStringLiteral("煌めく朝の日"));
-    buy(window, QStringLiteral("始まった生命"));
-    window.update_status();
+    player.start_game();
+    player.state().tickets = 6;
+    player.buy(QStringLiteral("煌めく朝の日"));
+    player.buy(QStringLiteral("始まった生命"));
     // A row of hearts and a run of hearts down the middle column.
     random.plan_grid({QStringLiteral("７♥★"), QStringLiteral("♥♥♥"), QStringLiteral("●♥♪"),
                       QStringLiteral("★●♪"), QStringLiteral("♪●★")});
-    window.start_spin();
-    saved = wait_until([&] { return window.spin_button->isEnabled(); }, 5000) && saved;
+    player.spin_button()->click();
+    saved = wait_until([&] { return player.spin_button()->isEnabled(); }, 5000) && saved;
     saved = save(window, output, QStringLiteral("game.png")) && saved;
 
-    window.select_shop_item(tile(window, QStringLiteral("シンキングトランジスタ")));
+    player.select(QStringLiteral("シンキングトランジスタ"));
     saved = save(window, output, QStringLiteral("shop.png")) && saved;
 
-    window.show_achievement_screen();
+    player.show_achievement_screen();
     saved = save(window, output, QStringLiteral("achievements.png")) && saved;
 
-    window.show_credits_screen();
+    player.show_credits_screen();
+    RollCreditsScreen *credits = player.credits_screen();
     saved =
-        wait_until(
-            [&] { return window.credits_screen->scroll_animation->state() == QAbstractAnimation::Running; },
-            2000) &&
+        wait_until([&] { return credits->scroll_animation->state() == QAbstractAnimation::Running; }, 2000) &&
         saved;
     // Far enough for the logo and the first names to be in view.
-    window.credits_screen->scroll_animation->pause();
-    window.credits_screen->scroll_animation->setCurrentTime(9000);
+    credits->scroll_animation->pause();
+    credits->scroll_animation->setCurrentTime(9000);
     saved = save(window, output, QStringLiteral("credits.png")) && saved;
 
     window.close();

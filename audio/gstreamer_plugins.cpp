@@ -6,8 +6,7 @@
 namespace rillmint {
 
 // Our MP3s decode with mpg123. On a tie of ranks GStreamer would pick libav's decoder when it is installed,
-// and loading libav (with the filter libraries that it pulls in) adds about 25 MB and, in some runs, holds
-// up the title screen's first paint by a tenth of a second. Read when the first player starts GStreamer;
+// which costs memory and start-up time (docs/workarounds.md). Read when the first player starts GStreamer;
 // a rank that the player has set for the decoder stands.
 void prefer_mpg123_decoder() {
     QByteArray ranks = qgetenv("GST_PLUGIN_FEATURE_RANK");

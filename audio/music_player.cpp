@@ -50,9 +50,8 @@ void MusicPlayer::make_pipeline() {
     sink_ = nullptr;
     if (GstElement *sink = gst_element_factory_make("pulsesink", "music output")) {
         sink_ = sink;
-        // The sink plays at the sound server's pace. Slaved to the system clock (the default), it corrected
-        // drift by skipping 20 ms of music, heard at a loop point of the first track after start-up
-        // (journey_music_loop_point).
+        // The sink plays at the sound server's pace: slaved to the system clock (the default) it corrects
+        // drift by skipping music (docs/workarounds.md, journey_music_loop_point).
         gst_util_set_object_arg(G_OBJECT(sink), "slave-method", "none");
         g_object_set(playbin_, "audio-sink", sink, nullptr);
     }

@@ -23,18 +23,16 @@ inline constexpr int kLinePayoutFactor = 3;
 // Outcome generation: each threshold is met by a fraction strictly below it.
 inline constexpr double kForceLineChance = 0.7;
 inline constexpr double kForceRowChance = 0.6;
-inline constexpr double kCapacitorChance = 0.3;
 
-// Payout effects.
-inline constexpr int kCorruptionBonusDivisor = 100; // 1 % of the initial quota per winning line
+// Winning lines in one spin that earn "jackpot".
 inline constexpr int kJackpotLines = 10;
 
 // Money achievements.
 inline constexpr double kMoneySmall = 10000;
 inline constexpr double kMoneyBig = 100000;
 
-// Sprouting-life records running at once that earn "future_investment". The shop items' own numbers are in
-// their records (game/shop_table.cpp).
+// Records of one item of delayed payouts running at once that earn "future_investment". The shop items' own
+// numbers are in their records (game/shop_table.cpp).
 inline constexpr int kFutureInvestmentRecords = 5;
 } // namespace rules
 

@@ -1,19 +1,22 @@
 #include "game/effects.h"
 
-#include <QStringList>
-
 #include <algorithm>
 
 namespace rillmint {
 
-int tick_effects(ActiveEffects &effects, const ShopItems &items) {
-    // Durations go down in map order; the entries that ran out leave the map only after the walk.
+namespace {
+bool is_delayed_payout(const ShopItem *item) {
+    return item != nullptr && item->effect == ItemEffect::DelayedPayout;
+}
+} // namespace
+
+ItemPayouts tick_effects(ActiveEffects &effects, const ShopItems &items) {
+    // Durations go down in map order; the entries that ran out leave the map only after the walk. Delayed
+    // payouts keep their records apart, aged below.
     std::vector<QString> run_out;
     for (auto &[key, state] : effects) {
-        if (key == effect_id::sprouting_life) {
-            continue;
-        }
-        if (auto *record = std::get_if<DurationRecord>(&state)) {
+        if (auto *record = std::get_if<DurationRecord>(&state);
+            record != nullptr && !is_delayed_payout(shop_item_for_effect(items, key))) {
             record->duration -= 1;
             if (record->duration <= 0) {
                 run_out.push_back(key);
@@ -24,38 +27,47 @@ int tick_effects(ActiveEffects &effects, const ShopItems &items) {
         effects.erase(key);
     }
 
-    int payout = 0;
-    if (EffectState *state = effects.find(effect_id::sprouting_life)) {
-        const ShopItem *sprouting = shop_item_for_effect(items, effect_id::sprouting_life);
-        const int matured_payout = sprouting != nullptr ? sprouting->payout : 0;
-        if (auto *records = std::get_if<DurationRecords>(state)) {
-            DurationRecords surviving;
-            for (DurationRecord record : *records) {
-                record.duration -= 1;
-                if (record.duration <= 0) {
-                    payout += matured_payout;
-                } else {
-                    surviving.push_back(record);
-                }
-            }
-            if (surviving.empty()) {
-                effects.erase(effect_id::sprouting_life);
+    ItemPayouts payouts;
+    std::vector<QString> paid_out;
+    for (auto &[key, state] : effects) {
+        const ShopItem *item = shop_item_for_effect(items, key);
+        auto *records = std::get_if<DurationRecords>(&state);
+        if (!is_delayed_payout(item) || records == nullptr) {
+            continue;
+        }
+        int payout = 0;
+        DurationRecords surviving;
+        for (DurationRecord record : *records) {
+            record.duration -= 1;
+            if (record.duration <= 0) {
+                payout += item->payout;
             } else {
-                *records = std::move(surviving);
+                surviving.push_back(record);
             }
         }
+        if (surviving.empty()) {
+            paid_out.push_back(key);
+        } else {
+            *records = std::move(surviving);
+        }
+        if (payout > 0) {
+            payouts.push_back({item, payout});
+        }
     }
-    return payout;
+    for (const QString &key : paid_out) {
+        effects.erase(key);
+    }
+    return payouts;
 }
 
-bool is_repeat_purchase(const ActiveEffects &effects, const QString &effect_id) {
-    return effects.contains(effect_id) && effect_id != effect_id::sprouting_life;
+bool is_repeat_purchase(const ActiveEffects &effects, const ShopItem &item) {
+    return effects.contains(item.id) && item.effect != ItemEffect::DelayedPayout;
 }
 
 int apply_item(const ShopItem &item, GameState &state, RandomSource &random) {
     ActiveEffects &effects = state.active_effects;
     switch (item.effect) {
-    case ItemEffect::SproutingLife: {
+    case ItemEffect::DelayedPayout: {
         EffectState *present = effects.find(item.id);
         if (present == nullptr || !std::holds_alternative<DurationRecords>(*present)) {
             present = &effects.insert_or_assign(item.id, DurationRecords{});
@@ -64,69 +76,60 @@ int apply_item(const ShopItem &item, GameState &state, RandomSource &random) {
         records.push_back(DurationRecord{item.duration});
         return static_cast<int>(records.size());
     }
-    case ItemEffect::PathOfDawn:
+    case ItemEffect::NextWinMultiplier:
         effects.insert_or_assign(item.id, true);
         break;
-    case ItemEffect::DiceGamble:
-        if (random.fraction() < item.chance) {
+    case ItemEffect::MoneyGamble:
+        // A sure payment draws nothing.
+        if (item.chance >= 1 || random.fraction() < item.chance) {
             state.money += item.payout;
         } else {
             state.money -= item.penalty;
         }
         break;
-    case ItemEffect::EmergencyKit:
+    case ItemEffect::ExtraSpins:
         state.deadline += item.extra_spins;
         break;
-    case ItemEffect::ThinkingTransistor:
-    case ItemEffect::GlitteringMorningSun:
-    case ItemEffect::Corruption:
+    case ItemEffect::ValueMultiplier:
+    case ItemEffect::ForcingPasses:
         effects.insert_or_assign(item.id, DurationRecord{item.duration});
         break;
-    case ItemEffect::DancingCapacitor:
+    case ItemEffect::OuterColumnFill:
         effects.insert_or_assign(item.id, ChargesRecord{item.charges});
         break;
     }
     return 0;
 }
 
-namespace {
-
-QString summary_line(const QString &name, const EffectState &state) {
-    if (const auto *records = std::get_if<DurationRecords>(&state)) {
-        if (records->empty()) {
-            return QString();
-        }
-        const auto shortest = std::min_element(
-            records->begin(), records->end(),
-            [](const DurationRecord &a, const DurationRecord &b) { return a.duration < b.duration; });
-        return QStringLiteral("<b>%1</b> x%2 (最短あと%3スピン)")
-            .arg(name)
-            .arg(records->size())
-            .arg(shortest->duration);
-    }
-    if (const auto *record = std::get_if<DurationRecord>(&state)) {
-        return QStringLiteral("<b>%1</b> (あと%2スピン)").arg(name).arg(record->duration);
-    }
-    if (const auto *record = std::get_if<ChargesRecord>(&state)) {
-        return QStringLiteral("<b>%1</b> (あと%2回)").arg(name).arg(record->charges);
-    }
-    if (const auto *flag = std::get_if<bool>(&state); flag != nullptr && *flag) {
-        return QStringLiteral("<b>%1</b> (次の当たりで発動)").arg(name);
-    }
-    return QString();
-}
-
-} // namespace
-
-QString effects_summary(const ActiveEffects &effects, const ShopItems &items) {
-    QStringList lines;
+EffectLines effect_lines(const ActiveEffects &effects, const ShopItems &items) {
+    EffectLines lines;
     for (const auto &[key, state] : effects) {
-        const QString line = summary_line(item_name_for_effect(items, key), state);
-        if (!line.isEmpty()) {
-            lines.append(line);
+        EffectLine line;
+        line.item = shop_item_for_effect(items, key);
+        if (const auto *records = std::get_if<DurationRecords>(&state)) {
+            if (records->empty()) {
+                continue;
+            }
+            const auto shortest = std::min_element(
+                records->begin(), records->end(),
+                [](const DurationRecord &a, const DurationRecord &b) { return a.duration < b.duration; });
+            line.form = EffectLine::Form::Records;
+            line.count = static_cast<int>(records->size());
+            line.left = shortest->duration;
+        } else if (const auto *record = std::get_if<DurationRecord>(&state)) {
+            line.form = EffectLine::Form::Spins;
+            line.left = record->duration;
+        } else if (const auto *charges = std::get_if<ChargesRecord>(&state)) {
+            line.form = EffectLine::Form::Charges;
+            line.left = charges->charges;
+        } else if (const auto *flag = std::get_if<bool>(&state); flag != nullptr && *flag) {
+            line.form = EffectLine::Form::NextWin;
+        } else {
+            continue;
         }
+        lines.push_back(line);
     }
-    return lines.join(QStringLiteral("<br>"));
+    return lines;
 }
 
 } // namespace rillmint

@@ -1,10 +1,12 @@
 #include "game/evaluation.h"
 
+#include <vector>
+
 namespace rillmint {
 
 namespace {
 
-void check_line(const Grid &grid, const std::array<Cell, rules::kLineLength> &cells, bool doubled_values,
+void check_line(const Grid &grid, const std::array<Cell, rules::kLineLength> &cells, int value_multiplier,
                 LineEvaluation &result) {
     const Symbol symbol =
         grid[static_cast<std::size_t>(cells[0].row)][static_cast<std::size_t>(cells[0].column)];
@@ -16,7 +18,7 @@ void check_line(const Grid &grid, const std::array<Cell, rules::kLineLength> &ce
             return;
         }
     }
-    const int value = symbol_value(symbol) * (doubled_values ? 2 : 1);
+    const int value = symbol_value(symbol) * value_multiplier;
     WinningLine &line = result.lines[static_cast<std::size_t>(result.count)];
     line.symbol = symbol;
     line.win = value * rules::kLinePayoutFactor;
@@ -31,28 +33,53 @@ void check_line(const Grid &grid, const std::array<Cell, rules::kLineLength> &ce
 
 } // namespace
 
-LineEvaluation evaluate_lines(const Grid &grid, bool doubled_values) {
+LineEvaluation evaluate_lines(const Grid &grid, int value_multiplier) {
     LineEvaluation result;
     for (int row = 0; row < rules::kRows; ++row) {
-        check_line(grid, {Cell{row, 0}, Cell{row, 1}, Cell{row, 2}}, doubled_values, result);
+        check_line(grid, {Cell{row, 0}, Cell{row, 1}, Cell{row, 2}}, value_multiplier, result);
     }
     for (int column = 0; column < rules::kColumns; ++column) {
         for (int start = 0; start < rules::kRunStarts; ++start) {
             check_line(grid, {Cell{start, column}, Cell{start + 1, column}, Cell{start + 2, column}},
-                       doubled_values, result);
+                       value_multiplier, result);
         }
     }
     return result;
 }
 
-double settle_total_win(const LineEvaluation &lines, ActiveEffects &effects, int initial_quota) {
-    double total_win = lines.line_total;
-    if (effects.contains(effect_id::path_of_dawn) && total_win > 0) {
-        total_win *= 2;
-        effects.erase(effect_id::path_of_dawn);
+int value_multiplier(const ActiveEffects &effects, const ShopItems &items) {
+    int multiplier = 1;
+    for (const auto &[key, state] : effects) {
+        const ShopItem *item = shop_item_for_effect(items, key);
+        if (item != nullptr && item->effect == ItemEffect::ValueMultiplier) {
+            multiplier *= item->multiplier;
+        }
     }
-    if (effects.contains(effect_id::corruption) && total_win > 0) {
-        total_win += lines.count * (initial_quota / static_cast<double>(rules::kCorruptionBonusDivisor));
+    return multiplier;
+}
+
+double settle_total_win(const LineEvaluation &lines, ActiveEffects &effects, const ShopItems &items,
+                        int initial_quota) {
+    double total_win = lines.line_total;
+    if (total_win <= 0) {
+        return total_win;
+    }
+    std::vector<QString> used_up;
+    for (const auto &[key, state] : effects) {
+        const ShopItem *item = shop_item_for_effect(items, key);
+        if (item != nullptr && item->effect == ItemEffect::NextWinMultiplier) {
+            total_win *= item->multiplier;
+            used_up.push_back(key);
+        }
+    }
+    for (const QString &key : used_up) {
+        effects.erase(key);
+    }
+    for (const auto &[key, state] : effects) {
+        const ShopItem *item = shop_item_for_effect(items, key);
+        if (item != nullptr && item->effect == ItemEffect::ForcingPasses && item->line_bonus_percent > 0) {
+            total_win += lines.count * (initial_quota * item->line_bonus_percent / 100.0);
+        }
     }
     return total_win;
 }

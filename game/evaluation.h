@@ -2,6 +2,7 @@
 
 #include "game/active_effects.h"
 #include "game/constants.h"
+#include "game/shop_table.h"
 #include "game/symbols.h"
 
 #include <array>
@@ -15,7 +16,7 @@ struct Cell {
 
 struct WinningLine {
     Symbol symbol = kNoSymbol;
-    int win = 0; // the symbol's current value × 3
+    int win = 0; // the symbol's value, times the value multiplier, × 3
     std::array<Cell, rules::kLineLength> cells{};
 };
 
@@ -31,12 +32,18 @@ struct LineEvaluation {
     const WinningLine *end() const { return lines.data() + count; }
 };
 
-// `doubled_values` is true while "glittering_morning_sun" is held.
-LineEvaluation evaluate_lines(const Grid &grid, bool doubled_values);
+// What every symbol's value is multiplied by while the held effects last: the product of the multipliers of
+// the held items of value multipliers, or 1.
+int value_multiplier(const ActiveEffects &effects, const ShopItems &items);
 
-// The spin's total win after "path_of_dawn" (doubles a win and is used up) and the corruption bonus
-// (a share of the initial quota per winning line, added after the doubling).
-double settle_total_win(const LineEvaluation &lines, ActiveEffects &effects, int initial_quota);
+// Each line pays its symbol's value times `value_multiplier`, times 3.
+LineEvaluation evaluate_lines(const Grid &grid, int value_multiplier);
+
+// The spin's total win after the held effects that act on a win: the next-win multipliers (each multiplies a
+// win and is used up), then the line bonuses of the forcing passes (a share of the initial quota per winning
+// line, added after the multiplying). A spin without a win leaves them all in place.
+double settle_total_win(const LineEvaluation &lines, ActiveEffects &effects, const ShopItems &items,
+                        int initial_quota);
 
 // The exact expected payout of one spin without effects: 14 lines over five equally likely symbols.
 double expected_plain_spin_payout();

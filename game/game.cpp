@@ -3,22 +3,10 @@
 #include "game/effects.h"
 #include "game/evaluation.h"
 #include "game/outcome.h"
-#include "game/status_text.h"
 
 #include <algorithm>
 
 namespace rillmint {
-
-namespace {
-const QString kSpinning = QStringLiteral("Spinning...");
-const QString kShortOfMoney = QStringLiteral("ZOLが足りません！");
-const QString kScoreRanOut = QStringLiteral("スコアが尽きました。");
-const QString kDeadlineMissed = QStringLiteral("期限までにノルマを達成できませんでした。");
-const QString kNoWin = QStringLiteral("残念！また挑戦してね");
-const QString kTooFewTickets = QStringLiteral("引換券が足りません！");
-const QString kNewGame = QStringLiteral("今度こそノルマ達成を目指そう！");
-const QString kEndless = QStringLiteral("エンドレスモードに突入！所持金が尽きるまでハイスコアを目指せ！");
-} // namespace
 
 Game::Game(std::unique_ptr<RandomSource> random)
     : random_(random ? std::move(random) : std::make_unique<SystemRandomSource>()) {
@@ -43,70 +31,47 @@ void Game::setup_game_variables() {
     reset_game_state(state_, start_);
 }
 
-NewGame Game::new_game() {
+Grid Game::new_game() {
     setup_game_variables();
-    return {random_grid(*random_), kNewGame};
-}
-
-QString SpinStart::result_text() const {
-    if (refused) {
-        return kShortOfMoney;
-    }
-    return sprouting_payout > 0 ? QStringLiteral("『始まった生命』の効果で%1 ZOL獲得！").arg(sprouting_payout)
-                                : kSpinning;
-}
-
-QString SpinStart::game_over_reason() const {
-    return refused ? kScoreRanOut : QString();
-}
-
-QString SpinSettlement::result_text() const {
-    if (total_win > 0) {
-        return QStringLiteral("当たり！ %1 ZOLと引換券%2枚獲得！")
-            .arg(format_zol(total_win))
-            .arg(win_lines_count);
-    }
-    return kNoWin;
-}
-
-QString SpinSettlement::game_over_reason() const {
-    return ending == Ending::DeadlinePassed ? kDeadlineMissed : QString();
+    return random_grid(*random_);
 }
 
 SpinStart Game::begin_spin() {
     SpinStart spin;
     if (state_.is_endless_mode && state_.money < state_.spin_cost) {
-        spin.refused = true;
+        spin.ending = Ending::ScoreRanOut;
         return spin;
     }
     tell([](GameReports &listener) { listener.spin_accepted(); });
     // In normal mode a spin is never refused for lack of money: money may go below zero.
     charge_spin(state_);
     tell([](GameReports &listener) { listener.spin_counted(); });
-    spin.sprouting_payout = process_effects_before_spin();
+    spin.payouts = process_effects_before_spin();
     generate_results();
     return spin;
 }
 
-int Game::process_effects_before_spin() {
-    const int payout = tick_effects(state_.active_effects, shop_items());
-    state_.money += payout;
-    return payout;
+ItemPayouts Game::process_effects_before_spin() {
+    ItemPayouts payouts = tick_effects(state_.active_effects, shop_items());
+    for (const ItemPayout &payout : payouts) {
+        state_.money += payout.amount;
+    }
+    return payouts;
 }
 
 void Game::generate_results() {
-    draw_outcome(grid_results_, state_.active_effects, *random_);
+    draw_outcome(grid_results_, state_.active_effects, shop_items(), *random_);
 }
 
 SpinSettlement Game::settle_spin() {
     SpinSettlement settled;
-    const bool doubled_values = state_.active_effects.contains(effect_id::glittering_morning_sun);
-    const LineEvaluation lines = evaluate_lines(grid_results_, doubled_values);
+    const LineEvaluation lines =
+        evaluate_lines(grid_results_, value_multiplier(state_.active_effects, shop_items()));
     for (const WinningLine &line : lines) {
         // Each line is reported as found, before the payout effects act on the total.
         tell([&line](GameReports &listener) { listener.line_won(line.symbol, line.win); });
     }
-    settled.total_win = settle_total_win(lines, state_.active_effects, start_.initial_quota);
+    settled.total_win = settle_total_win(lines, state_.active_effects, shop_items(), start_.initial_quota);
     settled.win_lines_count = lines.count;
     if (settled.total_win > 0) {
         if (settled.win_lines_count >= rules::kJackpotLines) {
@@ -131,27 +96,27 @@ Purchase Game::purchase(const QString &item_name) {
     if (item == nullptr) {
         return bought;
     }
+    bought.item = item;
     if (state_.tickets < item->cost) {
-        bought.result_text = kTooFewTickets;
+        bought.outcome = Purchase::Outcome::TooFewTickets;
         return bought;
     }
-    if (is_repeat_purchase(state_.active_effects, item->id)) {
+    if (is_repeat_purchase(state_.active_effects, *item)) {
         earn(QStringLiteral("shopaholic"));
     }
     tell([](GameReports &listener) { listener.purchase_accepted(); });
     state_.tickets -= item->cost;
-    bought.bought = true;
-    bought.result_text = QStringLiteral("『%1』を購入しました！").arg(item->name);
+    bought.outcome = Purchase::Outcome::Bought;
     earn(QStringLiteral("first_purchase"));
 
-    const int sprouting_records = apply_item(*item, state_, *random_);
-    if (item->effect == ItemEffect::SproutingLife) {
-        tell([](GameReports &listener) { listener.sprouting_life_bought(); });
-        if (sprouting_records >= rules::kFutureInvestmentRecords) {
+    const int records = apply_item(*item, state_, *random_);
+    if (item->effect == ItemEffect::DelayedPayout) {
+        tell([](GameReports &listener) { listener.delayed_payout_bought(); });
+        if (records >= rules::kFutureInvestmentRecords) {
             earn(QStringLiteral("future_investment"));
         }
     }
-    // Whatever raised the money: the dice, or a sprouting-life payout at the start of a spin still turning.
+    // Whatever raised the money: a gamble, or a delayed payout at the start of a spin still turning.
     bought.quota_reached = quota_reached(state_);
     return bought;
 }
@@ -163,18 +128,18 @@ Status Game::update_status() {
             earn(QStringLiteral("money_big"));
         }
     }
-    return {status_text(state_), effects_summary(state_.active_effects, shop_items())};
+    return {state_.money,    state_.tickets,         state_.quota,
+            state_.deadline, state_.is_endless_mode, effect_lines(state_.active_effects, shop_items())};
 }
 
 void Game::achieve_quota() {
     earn(QStringLiteral("first_success"));
 }
 
-QString Game::enter_endless_mode() {
+void Game::enter_endless_mode() {
     state_.is_endless_mode = true;
     state_.money -= state_.quota;
     state_.quota = 0;
-    return kEndless;
 }
 
 void Game::game_over() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/effects.h"
 #include "game/game_reports.h"
 #include "game/game_state.h"
 #include "game/random_source.h"
@@ -14,28 +15,25 @@
 
 namespace rillmint {
 
-// How a settled spin or a purchase leaves the game.
+// How a spin or a purchase leaves the game.
 enum class Ending {
     None,           // the game goes on
     QuotaReached,   // the quota dialog asks: the staff roll, or endless mode
     DeadlinePassed, // normal mode with the deadline used up: game over
+    ScoreRanOut,    // endless mode with money that no longer covers a spin: game over
 };
 
 using CellMarks = std::array<std::array<bool, rules::kColumns>, rules::kRows>;
 
-// What beginning a spin came to. Its texts are made when they are asked for: the simulator and the
-// benchmarks never ask.
+// What beginning a spin came to.
 struct SpinStart {
-    // In endless mode money that no longer covers a spin ends the game instead: nothing was charged or
-    // drawn.
-    bool refused = false;
-    // ZOL that sprouting life paid at the start of this spin.
-    int sprouting_payout = 0;
+    // Ending::ScoreRanOut when the spin was refused: nothing was charged or drawn.
+    Ending ending = Ending::None;
+    // What the items of delayed payouts paid at the start of this spin (already added to the money), per item
+    // in the order of the active effects.
+    ItemPayouts payouts;
 
-    // What the result line says while the columns turn ("ZOLが足りません！" when refused).
-    QString result_text() const;
-    // Why the game is over, when refused.
-    QString game_over_reason() const;
+    bool refused() const { return ending != Ending::None; }
 };
 
 // What settling a spin came to.
@@ -43,30 +41,31 @@ struct SpinSettlement {
     double total_win = 0;
     int win_lines_count = 0;
     CellMarks winning_cells{};
-    Ending ending = Ending::None;
-
-    QString result_text() const;
-    // Why the game is over, with Ending::DeadlinePassed.
-    QString game_over_reason() const;
+    Ending ending = Ending::None; // None, QuotaReached or DeadlinePassed
 };
 
 // What a purchase came to.
 struct Purchase {
-    bool bought = false; // false: too few tickets, nothing changed
-    QString result_text;
+    enum class Outcome {
+        Bought,
+        TooFewTickets, // nothing changed
+        NoSuchItem,    // no item has the name: nothing changed
+    };
+    Outcome outcome = Outcome::NoSuchItem;
+    const ShopItem *item = nullptr; // the item asked for, unless there is none
     bool quota_reached = false;
+
+    bool bought() const { return outcome == Outcome::Bought; }
 };
 
-// The status line above the reels and the effects summary below them.
+// What the status line above the reels and the effects summary below them show.
 struct Status {
-    QString status_text;
-    QString effects_summary; // empty when no effect runs
-};
-
-// A new game: its state set afresh and the random grid it opens with (shown only; the last outcome stays).
-struct NewGame {
-    Grid grid{};
-    QString result_text;
+    double money = 0;
+    int tickets = 0;
+    int quota = 0;
+    int deadline = 0;
+    bool is_endless_mode = false;
+    EffectLines effects; // empty when no effect runs
 };
 
 // The rules of the game, without a window: the game state, the active effects and the one source of
@@ -101,8 +100,8 @@ public:
 
     // The game state of a fresh game: money, tickets, quota, deadline, spin cost, normal mode, no effects.
     void setup_game_variables();
-    // A fresh game and the grid that it opens with.
-    NewGame new_game();
+    // A fresh game; returns the random grid that it opens with, shown only (the last outcome stays).
+    Grid new_game();
 
     // A press of Spin: in endless mode without the money for it, the game is over; otherwise the cost is
     // charged (in normal mode below zero too) and the deadline counted down, the effects age and may pay,
@@ -117,14 +116,14 @@ public:
     Status update_status();
     // The quota was reached and the dialog asks.
     void achieve_quota();
-    // Endless mode: the quota taken off the money, which is the score from now on. Returns the result text.
-    QString enter_endless_mode();
+    // Endless mode: the quota taken off the money, which is the score from now on.
+    void enter_endless_mode();
     // The game is lost, whatever the reason.
     void game_over();
 
     // The rules' own steps of a spin, in the order begin_spin runs them.
-    // Ages the effects; returns the ZOL that sprouting life paid (already added to the money).
-    int process_effects_before_spin();
+    // Ages the effects; returns what the delayed payouts paid (already added to the money).
+    ItemPayouts process_effects_before_spin();
     void generate_results();
 
 private:

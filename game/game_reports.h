@@ -23,8 +23,8 @@ public:
     virtual void win_about_to_be_paid() {}
     // A purchase has passed the ticket test and is about to be paid for.
     virtual void purchase_accepted() {}
-    // A sprouting-life item was bought.
-    virtual void sprouting_life_bought() {}
+    // An item of delayed payouts was bought: an investment, as the achievements count them.
+    virtual void delayed_payout_bought() {}
     // The moment that earns the achievement with this key ("jackpot", "first_purchase", …).
     virtual void achievement_earned(const QString & /*key*/) {}
 };

@@ -2,6 +2,9 @@
 
 #include "game/constants.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace rillmint {
 
 namespace {
@@ -32,38 +35,44 @@ void run_forcing_pass(Grid &grid, RandomSource &random) {
     }
 }
 
-void run_capacitor(Grid &grid, ActiveEffects &effects, RandomSource &random) {
-    EffectState *state = effects.find(effect_id::dancing_capacitor);
-    if (state == nullptr) {
-        return;
-    }
-    if (random.fraction() >= rules::kCapacitorChance) {
-        return;
-    }
-    const Symbol best = highest_symbol();
-    for (GridRow &row : grid) {
-        row.front() = best;
-        row.back() = best;
-    }
-    if (auto *record = std::get_if<ChargesRecord>(state)) {
-        record->charges -= 1;
-        if (record->charges <= 0) {
-            effects.erase(effect_id::dancing_capacitor);
+void fill_outer_columns(Grid &grid, ActiveEffects &effects, const ShopItems &items, RandomSource &random) {
+    std::vector<QString> used_up;
+    for (auto &[key, state] : effects) {
+        const ShopItem *item = shop_item_for_effect(items, key);
+        if (item == nullptr || item->effect != ItemEffect::OuterColumnFill) {
+            continue;
         }
+        if (random.fraction() >= item->chance) {
+            continue;
+        }
+        const Symbol best = highest_symbol();
+        for (GridRow &row : grid) {
+            row.front() = best;
+            row.back() = best;
+        }
+        if (auto *record = std::get_if<ChargesRecord>(&state)) {
+            record->charges -= 1;
+            if (record->charges <= 0) {
+                used_up.push_back(key);
+            }
+        }
+    }
+    for (const QString &key : used_up) {
+        effects.erase(key);
     }
 }
 
 } // namespace
 
-int forcing_passes(const ActiveEffects &effects) {
-    int multiplier = 1;
-    if (effects.contains(effect_id::thinking_transistor)) {
-        multiplier = 2;
+int forcing_passes(const ActiveEffects &effects, const ShopItems &items) {
+    int passes = 0;
+    for (const auto &[key, state] : effects) {
+        const ShopItem *item = shop_item_for_effect(items, key);
+        if (item != nullptr && item->effect == ItemEffect::ForcingPasses) {
+            passes = std::max(passes, item->passes);
+        }
     }
-    if (effects.contains(effect_id::corruption)) {
-        multiplier = 3;
-    }
-    return multiplier - 1;
+    return passes;
 }
 
 Grid random_grid(RandomSource &random) {
@@ -76,13 +85,13 @@ Grid random_grid(RandomSource &random) {
     return grid;
 }
 
-void draw_outcome(Grid &grid, ActiveEffects &effects, RandomSource &random) {
+void draw_outcome(Grid &grid, ActiveEffects &effects, const ShopItems &items, RandomSource &random) {
     Grid fresh = random_grid(random);
-    const int passes = forcing_passes(effects);
+    const int passes = forcing_passes(effects, items);
     for (int pass = 0; pass < passes; ++pass) {
         run_forcing_pass(fresh, random);
     }
-    run_capacitor(fresh, effects, random);
+    fill_outer_columns(fresh, effects, items, random);
     grid = fresh;
 }
 

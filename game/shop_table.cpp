@@ -2,59 +2,81 @@
 
 #include "game/active_effects.h"
 
+#include <QtGlobal>
+
 namespace rillmint {
+
+namespace {
+// A name or description of the table: marked for translation under kShopItemContext, shown translated by
+// the screens.
+QString text(const char *source) {
+    return QString::fromUtf8(source);
+}
+} // namespace
 
 const ShopItems &shop_table() {
     static const ShopItems table = [] {
         ShopItems items;
         const auto add = [&items](const ShopItem &item) { items.insert_or_assign(item.name, item); };
 
-        ShopItem sprouting{QStringLiteral("始まった生命"), 1, QStringLiteral("5スピン後に20 ZOL獲得。"),
-                           effect_id::sprouting_life, ItemEffect::SproutingLife};
+        ShopItem sprouting{text(QT_TRANSLATE_NOOP("ShopItem", "始まった生命")), 1,
+                           text(QT_TRANSLATE_NOOP("ShopItem", "5スピン後に20 ZOL獲得。")),
+                           effect_id::sprouting_life, ItemEffect::DelayedPayout};
         sprouting.duration = 5;
         sprouting.payout = 20;
         add(sprouting);
 
-        add({QStringLiteral("暁の途"), 2, QStringLiteral("次の当たりでの獲得ZOLが2倍になる。"),
-             effect_id::path_of_dawn, ItemEffect::PathOfDawn});
+        ShopItem dawn{text(QT_TRANSLATE_NOOP("ShopItem", "暁の途")), 2,
+                      text(QT_TRANSLATE_NOOP("ShopItem", "次の当たりでの獲得ZOLが2倍になる。")),
+                      effect_id::path_of_dawn, ItemEffect::NextWinMultiplier};
+        dawn.multiplier = 2;
+        add(dawn);
 
-        ShopItem dice{QStringLiteral("白黒サイコロ"), 2,
-                      QStringLiteral("50%の確率で所持金が10減少、50%の確率で50増加する。"),
-                      effect_id::dice_gamble, ItemEffect::DiceGamble};
+        ShopItem dice{
+            text(QT_TRANSLATE_NOOP("ShopItem", "白黒サイコロ")), 2,
+            text(QT_TRANSLATE_NOOP("ShopItem", "50%の確率で所持金が10減少、50%の確率で50増加する。")),
+            effect_id::dice_gamble, ItemEffect::MoneyGamble};
         dice.chance = 0.5;
         dice.payout = 50;
         dice.penalty = 10;
         add(dice);
 
-        ShopItem kit{QStringLiteral("救急安定キット"), 3, QStringLiteral("期限を2スピン分追加する。"),
-                     effect_id::emergency_kit, ItemEffect::EmergencyKit};
+        ShopItem kit{text(QT_TRANSLATE_NOOP("ShopItem", "救急安定キット")), 3,
+                     text(QT_TRANSLATE_NOOP("ShopItem", "期限を2スピン分追加する。")),
+                     effect_id::emergency_kit, ItemEffect::ExtraSpins};
         kit.extra_spins = 2;
         add(kit);
 
-        ShopItem transistor{QStringLiteral("シンキングトランジスタ"), 3,
-                            QStringLiteral("3スピンの間、当たりやすさが2倍になる。"),
-                            effect_id::thinking_transistor, ItemEffect::ThinkingTransistor};
+        ShopItem transistor{text(QT_TRANSLATE_NOOP("ShopItem", "シンキングトランジスタ")), 3,
+                            text(QT_TRANSLATE_NOOP("ShopItem", "3スピンの間、当たりやすさが2倍になる。")),
+                            effect_id::thinking_transistor, ItemEffect::ForcingPasses};
         transistor.duration = 3;
+        transistor.passes = 1;
         add(transistor);
 
-        ShopItem sun{QStringLiteral("煌めく朝の日"), 5,
-                     QStringLiteral("10スピンの間、各シンボルの基礎値が2倍になる。"),
-                     effect_id::glittering_morning_sun, ItemEffect::GlitteringMorningSun};
+        ShopItem sun{text(QT_TRANSLATE_NOOP("ShopItem", "煌めく朝の日")), 5,
+                     text(QT_TRANSLATE_NOOP("ShopItem", "10スピンの間、各シンボルの基礎値が2倍になる。")),
+                     effect_id::glittering_morning_sun, ItemEffect::ValueMultiplier};
         sun.duration = 10;
+        sun.multiplier = 2;
         add(sun);
 
-        ShopItem capacitor{QStringLiteral("ダンシングコンデンサ"), 5,
-                           QStringLiteral("30%の確率で左右の列が最強シンボルで揃う(3回発動で消滅)。"),
-                           effect_id::dancing_capacitor, ItemEffect::DancingCapacitor};
+        ShopItem capacitor{
+            text(QT_TRANSLATE_NOOP("ShopItem", "ダンシングコンデンサ")), 5,
+            text(QT_TRANSLATE_NOOP("ShopItem", "30%の確率で左右の列が最強シンボルで揃う(3回発動で消滅)。")),
+            effect_id::dancing_capacitor, ItemEffect::OuterColumnFill};
         capacitor.charges = 3;
+        capacitor.chance = 0.3;
         add(capacitor);
 
         ShopItem corruption{
-            QStringLiteral("堕落の途"), 15,
-            QStringLiteral(
-                "10スピンの間、当たりやすさが3倍になり、当たりライン数×ノルマの1%を追加で獲得する。"),
-            effect_id::corruption, ItemEffect::Corruption};
+            text(QT_TRANSLATE_NOOP("ShopItem", "堕落の途")), 15,
+            text(QT_TRANSLATE_NOOP("ShopItem", "10スピンの間、当たりやすさが3倍になり、"
+                                               "当たりライン数×ノルマの1%を追加で獲得する。")),
+            effect_id::corruption, ItemEffect::ForcingPasses};
         corruption.duration = 10;
+        corruption.passes = 2;
+        corruption.line_bonus_percent = 1;
         add(corruption);
         return items;
     }();
@@ -68,11 +90,6 @@ const ShopItem *shop_item_for_effect(const ShopItems &items, const QString &effe
         }
     }
     return nullptr;
-}
-
-QString item_name_for_effect(const ShopItems &items, const QString &effect_id) {
-    const ShopItem *item = shop_item_for_effect(items, effect_id);
-    return item != nullptr ? item->name : QStringLiteral("不明");
 }
 
 } // namespace rillmint

@@ -1,9 +1,10 @@
 # Writes the manual page of the rillmint launcher from rillmint.6.in: the description, the rules and the
 # keys come from the README's English text, so that the page and the README never tell them differently;
-# the date is the latest changelog entry's.
+# the shop's items come from the list that rillmint-shop makes from the game's own table; the date is the
+# latest changelog entry's.
 #   cmake -DREADME=README.md -DTEMPLATE=rillmint.6.in -DCHANGELOG=debian/changelog -DVERSION=1.0.0
-#         -DASSET_DIR=/usr/share/games/rillmint -DPROGRAM=/usr/libexec/rillmint/rillmint -DOUTPUT=rillmint.6
-#         -P manpage.cmake
+#         -DASSET_DIR=/usr/share/games/rillmint -DPROGRAM=/usr/libexec/rillmint/rillmint -DSHOP=shop.roff
+#         -DOUTPUT=rillmint.6 -P manpage.cmake
 
 # The text of README between two markers; a README without them stops the build.
 function(readme_part readme start end out)
@@ -52,6 +53,12 @@ string(SUBSTRING "${keys}" 0 1 initial)
 string(TOUPPER "${initial}" initial)
 string(SUBSTRING "${keys}" 1 -1 keys)
 markdown_to_roff("${initial}${keys}" KEYS)
+
+file(READ "${SHOP}" SHOP_ITEMS)
+string(STRIP "${SHOP_ITEMS}" SHOP_ITEMS)
+if(SHOP_ITEMS STREQUAL "")
+    message(FATAL_ERROR "${SHOP} lists no item for the manual page")
+endif()
 
 file(STRINGS "${CHANGELOG}" trailer REGEX "^ -- " LIMIT_COUNT 1)
 if(NOT trailer MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")

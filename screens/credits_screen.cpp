@@ -61,31 +61,28 @@ QString picture(const QString &path, int width, bool checked) {
 } // namespace
 
 QString RollCreditsScreen::credits_html(bool checked) {
-    const QString honorific = QStringLiteral(" 様");
+    const QString honorific = tr(" 様");
     return breaks(12) + picture(QStringLiteral("images/Rillmintlogo.png"), kProgramLogoWidthPx, checked) +
-           breaks(2) + heading(QStringLiteral("- 開発者名 -")) + name_line(QStringLiteral("凛野ミント")) +
-           breaks(1) + heading(QStringLiteral("- 開発チーム -")) +
+           breaks(2) + heading(tr("- 開発者名 -")) + name_line(tr("凛野ミント")) + breaks(1) +
+           heading(tr("- 開発チーム -")) +
            picture(QStringLiteral("images/team_mintreel.png"), kLogoWidthPx, checked) +
-           name_line(QStringLiteral("Mintreel Lab")) + breaks(1) +
+           name_line(tr("Mintreel Lab")) + breaks(1) +
            picture(QStringLiteral("images/team_riverlamp.png"), kLogoWidthPx, checked) +
-           name_line(QStringLiteral("Riverlamp Works")) + breaks(1) +
+           name_line(tr("Riverlamp Works")) + breaks(1) +
            picture(QStringLiteral("images/brand_zol_arcade.png"), kLogoWidthPx, checked) +
-           name_line(QStringLiteral("ZOL Arcade")) + breaks(1) +
-           heading(QStringLiteral("- 使用ライブラリ -")) + name_line(QStringLiteral("Qt 6")) + breaks(1) +
-           heading(QStringLiteral("- 使用した音源 -")) +
-           name_line(QStringLiteral("ミントリール効果音工房") + honorific) +
-           name_line(QStringLiteral("リバーランプ楽団") + honorific) + breaks(1) +
-           heading(QStringLiteral("- 著作権協力 -")) +
+           name_line(tr("ZOL Arcade")) + breaks(1) + heading(tr("- 使用ライブラリ -")) +
+           name_line(tr("Qt 6")) + breaks(1) + heading(tr("- 使用した音源 -")) +
+           name_line(tr("ミントリール効果音工房") + honorific) +
+           name_line(tr("リバーランプ楽団") + honorific) + breaks(1) + heading(tr("- 著作権協力 -")) +
            picture(QStringLiteral("images/partner_rill_archive.png"), kLogoWidthPx, checked) +
-           name_line(QStringLiteral("Rill Archive Guild")) + breaks(1) +
-           heading(QStringLiteral("- SPECIAL Thanks -")) +
-           name_line(QStringLiteral("プレイしてくれたプレイヤーのみなさん")) + breaks(3) +
-           closing_line(QStringLiteral("Thank you for playing!")) + breaks(14);
+           name_line(tr("Rill Archive Guild")) + breaks(1) + heading(tr("- SPECIAL Thanks -")) +
+           name_line(tr("プレイしてくれたプレイヤーのみなさん")) + breaks(3) +
+           closing_line(tr("Thank you for playing!")) + breaks(14);
 }
 
 void RollCreditsScreen::take_background() {
-    // Decoded when the roll is first shown, at the screen's size (a reduced JPEG decode, a few
-    // milliseconds), rather than held from the title on: at ratio 2 it is 12 MiB.
+    // Decoded when the roll is first shown, at the screen's size, rather than held from the title on, where
+    // it would add to the memory at the title (docs/performance.md).
     if (!background_taken) {
         _background_pixmap = QPixmap::fromImage(
             pictures::take(kBackgroundPath, pictures::kLargestWindow,
@@ -111,7 +108,7 @@ RollCreditsScreen::RollCreditsScreen(QWidget *parent) : QWidget(parent), backgro
     connect(scroll_animation, &QPropertyAnimation::finished, this, &RollCreditsScreen::finish_run);
 
     // Created after the label so that it stays above the scrolling text.
-    back_button = new QPushButton(QStringLiteral("タイトルへ戻る"), this);
+    back_button = new QPushButton(tr("タイトルへ戻る"), this);
     back_button->setFixedSize(kBackButtonWidthPx, kBackButtonHeightPx);
     back_button->setStyleSheet(kBackButtonStyle);
     connect(back_button, &QPushButton::clicked, this, &RollCreditsScreen::skip_credits);

@@ -24,7 +24,7 @@ public:
         case QAccessible::Name:
             return tile()->accessible_name();
         case QAccessible::Description:
-            return tile()->item_data.desc;
+            return tile()->accessible_description();
         default:
             return QAccessibleWidget::text(kind);
         }
@@ -64,7 +64,7 @@ public:
     QString text(QAccessible::Text kind) const override {
         switch (kind) {
         case QAccessible::Name:
-            return cell()->is_winning() ? QStringLiteral("%1、当たり").arg(cell()->text()) : cell()->text();
+            return cell()->is_winning() ? ReelCell::tr("%1、当たり").arg(cell()->text()) : cell()->text();
         case QAccessible::Description:
             return place();
         default:
@@ -88,7 +88,7 @@ private:
         int row_span = 0;
         int column_span = 0;
         grid->getItemPosition(index, &row, &column, &row_span, &column_span);
-        return QStringLiteral("%1行%2列").arg(row + 1).arg(column + 1);
+        return ReelCell::tr("%1行%2列").arg(row + 1).arg(column + 1);
     }
 };
 

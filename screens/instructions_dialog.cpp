@@ -6,22 +6,22 @@
 namespace rillmint {
 
 InstructionsDialog::InstructionsDialog(QWidget *parent) : QMessageBox(parent) {
-    setWindowTitle(QStringLiteral("ゲーム説明"));
+    setWindowTitle(tr("ゲーム説明"));
     setIcon(QMessageBox::Information);
     setTextFormat(Qt::RichText);
 
-    const QString body = QStringLiteral("...");
+    const QString body = tr("...");
     pages = {
-        {QStringLiteral("【目的】"), body},
-        {QStringLiteral("【基本ルール】"), body},
-        {QStringLiteral("【ショップ】"), body},
-        {QStringLiteral("【ゲームの終わり】"), body},
+        {tr("【目的】"), body},
+        {tr("【基本ルール】"), body},
+        {tr("【ショップ】"), body},
+        {tr("【ゲームの終わり】"), body},
     };
     current_page = 0;
 
-    next_button = addButton(QStringLiteral("次へ"), QMessageBox::ActionRole);
-    prev_button = addButton(QStringLiteral("前へ"), QMessageBox::ActionRole);
-    close_button = addButton(QStringLiteral("閉じる"), QMessageBox::RejectRole);
+    next_button = addButton(tr("次へ"), QMessageBox::ActionRole);
+    prev_button = addButton(tr("前へ"), QMessageBox::ActionRole);
+    close_button = addButton(tr("閉じる"), QMessageBox::RejectRole);
 
     // A message box closes after a click on any of its buttons, action-role ones included. The paging
     // buttons only turn the page, so their clicks bypass the box's closing handler and are announced
@@ -44,7 +44,7 @@ void InstructionsDialog::update_page() {
     shown_body.replace(QStringLiteral("<br>"), QStringLiteral("<br/>"));
     setText(QStringLiteral("<h3>%1</h3>%2").arg(heading, shown_body));
     prev_button->setEnabled(current_page > 0);
-    next_button->setText(current_page < last_page() ? QStringLiteral("次へ") : QStringLiteral("OK"));
+    next_button->setText(current_page < last_page() ? tr("次へ") : tr("OK"));
 }
 
 void InstructionsDialog::handle_button_click(QAbstractButton *button) {

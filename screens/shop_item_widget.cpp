@@ -2,6 +2,7 @@
 
 #include "screens/game_accessibility.h"
 #include "screens/picture_loader.h"
+#include "screens/shop_texts.h"
 #include "screens/single_colour_label.h"
 
 #include <QAccessible>
@@ -27,17 +28,18 @@ constexpr int kNarrowestNameStretch = 60;
 } // namespace
 
 ShopItemWidget::ShopItemWidget(const QString &item_name, const ShopItem &item_data, QWidget *parent)
-    : QWidget(parent), item_name(item_name), item_data(item_data) {
+    : QWidget(parent), item_name_(item_name), item_data_(item_data) {
     auto *tile_layout = new QVBoxLayout(this);
     tile_layout->setAlignment(Qt::AlignCenter);
     tile_layout->setContentsMargins(5, 5, 5, 5);
     tile_layout->setSpacing(2);
 
     image_label = new SingleColourLabel(this);
-    const QPixmap picture = pictures::for_label(item_data.picture(),
-                                                QSize(kPicturePx, kPicturePx), devicePixelRatioF());
+    image_label->setObjectName(QStringLiteral("picture"));
+    const QPixmap picture =
+        pictures::for_label(item_data.picture(), QSize(kPicturePx, kPicturePx), devicePixelRatioF());
     if (picture.isNull()) {
-        image_label->setText(QStringLiteral("❓"));
+        image_label->setText(tr("❓"));
         image_label->setStyleSheet(shop_styles::kMissingPicture);
     } else {
         image_label->setPixmap(picture);
@@ -45,10 +47,11 @@ ShopItemWidget::ShopItemWidget(const QString &item_name, const ShopItem &item_da
     image_label->setAlignment(Qt::AlignCenter);
     tile_layout->addWidget(image_label);
 
-    name_label = new QLabel(QStringLiteral("<b>%1</b><br><small>(券%2枚)</small>")
-                                .arg(item_name.toHtmlEscaped())
+    name_label = new QLabel(tr("<b>%1</b><br><small>(券%2枚)</small>")
+                                .arg(shown_item_name(item_data).toHtmlEscaped())
                                 .arg(item_data.cost),
                             this);
+    name_label->setObjectName(QStringLiteral("name"));
     name_label->setAlignment(Qt::AlignCenter);
     name_label->setStyleSheet(QStringLiteral("color: #ecf0f1;"));
     // A last resort: a name still too wide when condensed goes on to a second line.
@@ -81,13 +84,13 @@ void ShopItemWidget::fit_name() {
     name_font.setBold(true);
     int stretch = 100;
     name_font.setStretch(stretch);
-    const int natural_width = QFontMetrics(name_font).horizontalAdvance(item_name);
+    const QString name = shown_item_name(item_data_);
+    const int natural_width = QFontMetrics(name_font).horizontalAdvance(name);
     if (natural_width > room) {
         stretch = std::max(kNarrowestNameStretch, room * 100 / natural_width);
         // Condensed glyphs round to whole pixels: a step narrower while the name is still too wide.
         name_font.setStretch(stretch);
-        while (stretch > kNarrowestNameStretch &&
-               QFontMetrics(name_font).horizontalAdvance(item_name) > room) {
+        while (stretch > kNarrowestNameStretch && QFontMetrics(name_font).horizontalAdvance(name) > room) {
             stretch -= 1;
             name_font.setStretch(stretch);
         }
@@ -107,7 +110,11 @@ void ShopItemWidget::mousePressEvent(QMouseEvent *event) {
 }
 
 QString ShopItemWidget::accessible_name() const {
-    return QStringLiteral("%1、引換券%2枚").arg(item_name).arg(item_data.cost);
+    return tr("%1、引換券%2枚").arg(shown_item_name(item_data_)).arg(item_data_.cost);
+}
+
+QString ShopItemWidget::accessible_description() const {
+    return shown_item_description(item_data_);
 }
 
 void ShopItemWidget::set_selected(bool on) {

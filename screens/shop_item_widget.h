@@ -13,23 +13,25 @@ class QPaintEvent;
 
 namespace rillmint {
 
-// One clickable tile of the shop: the item's picture, name and price in tickets. It takes the keyboard's
-// focus by Tab (a click leaves the focus where it was), answers Space and Return as a click and the arrow
-// keys by moving to the neighbouring tile, and tells a screen reader its item, cost and selection as one
-// button.
+// One clickable tile of the shop: the item's picture ("picture") and its name and price in tickets ("name").
+// It takes the keyboard's focus by Tab (a click leaves the focus where it was), answers Space and Return as a
+// click and the arrow keys by moving to the neighbouring tile, and tells a screen reader its item, cost and
+// selection as one button. The shop panel marks it when it is selected.
 class ShopItemWidget : public QWidget {
     Q_OBJECT
 
 public:
+    // `item_data` is the item's row of the shop table, which the tile refers to and does not copy.
     ShopItemWidget(const QString &item_name, const ShopItem &item_data, QWidget *parent = nullptr);
 
-    QString item_name;
-    const ShopItem &item_data;
-    QLabel *image_label = nullptr;
-    QLabel *name_label = nullptr;
+    // The item's display name, the key of its row in the shop table.
+    const QString &item_name() const { return item_name_; }
+    const ShopItem &item_data() const { return item_data_; }
 
     // What a screen reader calls the tile: "{item_name}、引換券{cost}枚".
     QString accessible_name() const;
+    // What a screen reader reads as the tile's description: the item's description.
+    QString accessible_description() const;
     // Whether the shop's selection is this tile; the border tells it to the eye, this to a screen reader.
     bool is_selected() const { return selected; }
     void set_selected(bool on);
@@ -46,6 +48,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QString item_name_;
+    const ShopItem &item_data_;
+    QLabel *image_label = nullptr;
+    QLabel *name_label = nullptr;
+
     // Gives the focus to the tile `rows` and `columns` away in the shop's grid, if there is one.
     void move_focus(int rows, int columns);
     bool selected = false;
@@ -68,7 +75,6 @@ inline const QString kSelectedBorder = QStringLiteral("border: 2px solid #2ecc71
 inline const QString kMissingPicture = QStringLiteral("font-size: 30px; color: #7f8c8d;");
 inline const QString kDescriptionBox =
     QStringLiteral("color: #ecf0f1; border: 1px dashed #7f8c8d; padding: 5px; border-radius: 5px;");
-inline const QString kNoSelectionText = QStringLiteral("アイテムを選択してください");
 // The keyboard's focus mark: a dotted yellow outline inside the border, so it reads apart from the
 // selection's solid green border and the hover's blue one, and leaves the style sheet alone.
 inline const QString kFocusMarkColour = QStringLiteral("#f1c40f");

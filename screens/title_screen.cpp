@@ -40,7 +40,7 @@ const QString kSliderStyle = QStringLiteral(
     "solid #444; height: 4px; border-radius: 2px; }");
 
 QString percent_text(int value) {
-    return QStringLiteral("%1%").arg(value);
+    return TitleScreenWidget::tr("%1%").arg(value);
 }
 } // namespace
 
@@ -73,7 +73,7 @@ TitleScreenWidget::TitleScreenWidget(QSize screen_size, int bgm_volume, int se_v
         logo_label->setPixmap(logo);
         logo_label->setStyleSheet(kLogoPictureStyle);
     } else {
-        logo_label->setText(QStringLiteral("Rillmint"));
+        logo_label->setText(tr("Rillmint"));
         logo_label->setStyleSheet(kLogoTextStyle);
     }
     logo_label->setAlignment(Qt::AlignCenter);
@@ -83,9 +83,9 @@ TitleScreenWidget::TitleScreenWidget(QSize screen_size, int bgm_volume, int se_v
         button->setStyleSheet(kButtonStyle);
         return button;
     };
-    QPushButton *start_button = make_button(QStringLiteral("ゲーム開始"));
-    QPushButton *instructions_button = make_button(QStringLiteral("ゲーム説明"));
-    QPushButton *achievements_button = make_button(QStringLiteral("実績"));
+    QPushButton *start_button = make_button(tr("ゲーム開始"));
+    QPushButton *instructions_button = make_button(tr("ゲーム説明"));
+    QPushButton *achievements_button = make_button(tr("実績"));
     connect(start_button, &QPushButton::clicked, this, &TitleScreenWidget::startGameRequested);
     connect(instructions_button, &QPushButton::clicked, this, &TitleScreenWidget::instructionsRequested);
     connect(achievements_button, &QPushButton::clicked, this, &TitleScreenWidget::achievementsRequested);
@@ -105,8 +105,8 @@ TitleScreenWidget::TitleScreenWidget(QSize screen_size, int bgm_volume, int se_v
         volume_grid->addWidget(slider, row, 1);
         volume_grid->addWidget(value_label, row, 2);
     };
-    add_volume_row(0, QStringLiteral("BGM音量:"), bgm_volume, bgm_volume_slider, bgm_volume_value_label);
-    add_volume_row(1, QStringLiteral("SE音量:"), se_volume, se_volume_slider, se_volume_value_label);
+    add_volume_row(0, tr("BGM音量:"), bgm_volume, bgm_volume_slider, bgm_volume_value_label);
+    add_volume_row(1, tr("SE音量:"), se_volume, se_volume_slider, se_volume_value_label);
     volume_grid->setColumnStretch(1, 1);
 
     // Connected only after the initial values are in place, so building the screen changes no volume.

@@ -30,13 +30,13 @@ private Q_SLOTS:
     void starting_and_closing_the_game_without_a_file_writes_once_at_closing() {
         GameFixture game;
         QVERIFY(!QFile::exists(game.save_file_path()));
-        game->show();
+        game.window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&game.window()));
         QVERIFY(!QFile::exists(game.save_file_path()));
 
-        game->close();
+        game.window().close();
 
-        QCOMPARE(game->achievement_manager->completed_saves(), 1);
+        QCOMPARE(game->achievement_manager()->completed_saves(), 1);
         QCOMPARE(read_bytes(game.save_file_path()), golden());
     }
 };

@@ -97,12 +97,12 @@ class AchievementScreenTest : public QObject {
 private:
     // Shows the window on the achievement list.
     static AchievementScreen *open_list(GameFixture &game) {
-        game->show();
+        game.window().show();
         if (!QTest::qWaitForWindowExposed(&game.window())) {
             return nullptr;
         }
         game->show_achievement_screen();
-        return game->achievement_screen;
+        return game->achievement_screen();
     }
 
 private Q_SLOTS:
@@ -157,21 +157,21 @@ private Q_SLOTS:
         QCOMPARE(reset->styleSheet(), QStringLiteral("background-color: #c0392b;"));
 
         // Both look like buttons: the window's red face, and the reset button's darker red.
-        game->show();
+        game.window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&game.window()));
         QCOMPARE(button_face_colours(back), QList<QColor>(4, QColor("#e74c3c")));
         QCOMPARE(button_face_colours(reset), QList<QColor>(4, QColor("#c0392b")));
         QCOMPARE(back->palette().color(QPalette::ButtonText), QColor("white"));
 
         QTest::mouseClick(back, Qt::LeftButton);
-        QCOMPARE(game.current_screen(), static_cast<QWidget *>(game->title_screen));
+        QCOMPARE(game.current_screen(), static_cast<QWidget *>(game->title_screen()));
     }
 
     void with_nothing_unlocked_every_row_is_locked_and_counting_rows_show_progress() {
         GameFixture game;
         AchievementScreen *screen = open_list(game);
         QVERIFY(screen != nullptr);
-        const AchievementManager &manager = *game->achievement_manager;
+        const AchievementManager &manager = *game->achievement_manager();
         QCOMPARE(screen->achievement_count_label->text(), QStringLiteral("達成状況: 0 / 15"));
         QCOMPARE(screen->grid_layout->count(), 45);
         const QStringList keys = keys_of(manager);
@@ -208,7 +208,7 @@ private Q_SLOTS:
 
     void with_everything_unlocked_no_row_shows_progress() {
         GameFixture game;
-        AchievementManager &manager = *game->achievement_manager;
+        AchievementManager &manager = *game->achievement_manager();
         for (const QString &key : keys_of(manager)) {
             manager.unlock(key);
         }
@@ -236,7 +236,7 @@ private Q_SLOTS:
         const QImage small = checkerboard(16, 16);
         QVERIFY(wide.save(pictures.filePath(QStringLiteral("first_success.png"))));
         QVERIFY(small.save(pictures.filePath(QStringLiteral("first_fail.png"))));
-        AchievementManager &manager = *game->achievement_manager;
+        AchievementManager &manager = *game->achievement_manager();
         manager.achievements["ending"].erase("image");
         for (const char *key : {"first_success", "first_fail", "money_small", "ending"}) {
             manager.unlock(QString::fromUtf8(key));
@@ -268,7 +268,7 @@ private Q_SLOTS:
 
     void fractional_progress_is_cut_off() {
         GameFixture game;
-        AchievementManager &manager = *game->achievement_manager;
+        AchievementManager &manager = *game->achievement_manager();
         manager.achievements["spins_c"]["progress"] = 12.7;
         manager.achievements["spins_b"].erase("progress");
         AchievementScreen *screen = open_list(game);
@@ -295,7 +295,7 @@ private Q_SLOTS:
 
         // An unlock in between shows at the next showing.
         game->show_title_screen();
-        game->achievement_manager->unlock(QStringLiteral("money_small"));
+        game->achievement_manager()->unlock(QStringLiteral("money_small"));
         game->show_achievement_screen();
         QCOMPARE(screen->achievement_count_label->text(), QStringLiteral("達成状況: 1 / 15"));
         QCOMPARE(row_of(screen, 2).name->styleSheet(), QStringLiteral("color: #f1c40f;"));
@@ -304,7 +304,7 @@ private Q_SLOTS:
 
     void a_confirmed_reset_shows_every_row_locked_before_it_reports_done() {
         GameFixture game;
-        AchievementManager &manager = *game->achievement_manager;
+        AchievementManager &manager = *game->achievement_manager();
         manager.unlock(QStringLiteral("jackpot"));
         manager.increment_spin_count();
         AchievementScreen *screen = open_list(game);
@@ -364,7 +364,7 @@ private Q_SLOTS:
     void a_reset_answered_otherwise_changes_nothing() {
         QFETCH(bool, closed_without_choice);
         GameFixture game;
-        AchievementManager &manager = *game->achievement_manager;
+        AchievementManager &manager = *game->achievement_manager();
         manager.unlock(QStringLiteral("jackpot"));
         AchievementScreen *screen = open_list(game);
         QVERIFY(screen != nullptr);
@@ -400,7 +400,7 @@ private Q_SLOTS:
         GameFixture game;
         AchievementScreen *screen = open_list(game);
         QVERIFY(screen != nullptr);
-        game->activateWindow();
+        game.window().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&game.window()));
         const auto buttons = screen->findChildren<QPushButton *>();
         QCOMPARE(buttons.size(), 2);
@@ -420,25 +420,25 @@ private Q_SLOTS:
         DialogAnswerer answers;
         answers.click(QMessageBox::No);
         // Through the window system, as a key press reaches the focused widget.
-        QTest::keyClick(game->windowHandle(), Qt::Key_Tab);
+        QTest::keyClick(game.window().windowHandle(), Qt::Key_Tab);
 
         QCOMPARE(answers.seen().size(), std::size_t(1));
         QCOMPARE(answers.seen()[0].title, QStringLiteral("確認"));
         // Tab did not move the focus on.
-        QCOMPARE(game->focusWidget(), focused);
+        QCOMPARE(game.window().focusWidget(), focused);
     }
 
     void tab_away_from_the_list_asks_nothing() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         AchievementScreen *screen = open_list(game);
         QVERIFY(screen != nullptr);
-        game->activateWindow();
+        game.window().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&game.window()));
         DialogAnswerer answers;
         game->show_title_screen();
-        QTest::keyClick(game->windowHandle(), Qt::Key_Tab);
+        QTest::keyClick(game.window().windowHandle(), Qt::Key_Tab);
         game->start_game();
-        QTest::keyClick(game->windowHandle(), Qt::Key_Tab);
+        QTest::keyClick(game.window().windowHandle(), Qt::Key_Tab);
         QTest::qWait(50);
         QVERIFY(answers.seen().empty());
         QVERIFY(answers.unexpected().empty());

@@ -434,8 +434,8 @@ private Q_SLOTS:
             QTest::qWait(100);
             return peak;
         };
-        QSlider *effects_slider = game->title_screen->se_volume_slider;
-        QSlider *music_slider = game->title_screen->bgm_volume_slider;
+        QSlider *effects_slider = game->title_screen()->se_volume_slider;
+        QSlider *music_slider = game->title_screen()->bgm_volume_slider;
         for (SoundEffectName name : kSoundEffectNames) {
             effects_slider->setValue(100);
             music_slider->setValue(50);
@@ -470,7 +470,7 @@ private Q_SLOTS:
         QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
 
-        game->title_screen->bgm_volume_slider->setValue(0);
+        game->title_screen()->bgm_volume_slider->setValue(0);
         QCOMPARE(music_of(game.window())->volume(), 0.0f);
         // Sound already handed to the server plays out; after that nothing more is heard.
         QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(200).silent(), kHearTimeoutMs);
@@ -482,7 +482,7 @@ private Q_SLOTS:
         QVERIFY2(still_silent_at >= silenced_at + 500,
                  qPrintable(QStringLiteral("%1 -> %2 ms").arg(silenced_at).arg(still_silent_at)));
 
-        game->title_screen->bgm_volume_slider->setValue(50);
+        game->title_screen()->bgm_volume_slider->setValue(50);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
         QVERIFY2(music_of(game.window())->position() > still_silent_at,
                  "the track started again from its beginning");
@@ -512,20 +512,20 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
         const double at_half = recorder.record_for(1500).rms;
 
-        window.title_screen->bgm_volume_slider->setValue(level);
+        game->title_screen()->bgm_volume_slider->setValue(level);
         if (way == QLatin1String("game")) {
-            window.start_game();
+            game->start_game();
         } else if (way == QLatin1String("title")) {
-            window.start_game();
+            game->start_game();
             QTRY_VERIFY_WITH_TIMEOUT(playing(music_of(window)), kHearTimeoutMs);
-            window.show_title_screen();
+            game->show_title_screen();
         } else if (way == QLatin1String("retry")) {
-            window.start_game();
+            game->start_game();
             DialogAnswerer answers;
             answers.click(QStringLiteral("もう一度遊ぶ"));
-            window.game_over(QStringLiteral("期限切れ"));
+            game->game_over(QStringLiteral("期限切れ"));
         } else {
-            window.show_credits_screen();
+            game->show_credits_screen();
         }
         QTRY_VERIFY_WITH_TIMEOUT(playing(music_of(window)), kHearTimeoutMs);
         QTest::qWait(300); // what the earlier track handed to the server plays out
@@ -674,14 +674,14 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         QTRY_VERIFY_WITH_TIMEOUT(music_of(window)->position() > 200, kHearTimeoutMs);
 
-        window.show_achievement_screen();
+        game->show_achievement_screen();
         QTest::qWait(300);
         QCOMPARE(source_file(music_of(window)), sound_files::kTitleTrack);
         QVERIFY(playing(music_of(window)));
         const qint64 on_the_list = music_of(window)->position();
         QVERIFY(on_the_list > 200);
 
-        window.show_title_screen();
+        game->show_title_screen();
         qint64 behind_dialog = -1;
         QString source_behind_dialog;
         // The dialog runs its own event loop; look at the music from inside it, then close it.
@@ -694,7 +694,7 @@ private Q_SLOTS:
             }
         });
         const qint64 opened_at = music_of(window)->position();
-        window.show_instructions();
+        game->show_instructions();
         QCOMPARE(source_behind_dialog, sound_files::kTitleTrack);
         QVERIFY2(behind_dialog > opened_at,
                  qPrintable(QStringLiteral("%1 -> %2").arg(opened_at).arg(behind_dialog)));
@@ -704,7 +704,7 @@ private Q_SLOTS:
         SKIP_WITHOUT_SOUND_SERVER();
         SoundGame game;
         Rillmint &window = game.window();
-        window.start_game();
+        game->start_game();
         QCOMPARE(source_file(music_of(window)), sound_files::kGameTrack);
         QVERIFY(playing(music_of(window)));
 
@@ -713,19 +713,19 @@ private Q_SLOTS:
         DialogAnswerer answers;
         answers.click(QStringLiteral("もう一度遊ぶ"));
         QTimer::singleShot(0, &window, look_at_the_music);
-        window.game_over(QStringLiteral("期限切れ"));
+        game->game_over(QStringLiteral("期限切れ"));
         QCOMPARE(during_dialog, MusicPlayer::StoppedState);
-        QCOMPARE(game->stacked_widget->currentWidget(), window.game_screen);
+        QCOMPARE(game->screens()->currentWidget(), game->game_screen());
         QCOMPARE(source_file(music_of(window)), sound_files::kGameTrack);
         QTRY_VERIFY_WITH_TIMEOUT(playing(music_of(window)), kHearTimeoutMs);
 
         during_dialog = MusicPlayer::PlayingState;
         answers.click(QStringLiteral("スタッフロールへ")).click(QMessageBox::Ok);
         QTimer::singleShot(0, &window, look_at_the_music);
-        window.game_over(QStringLiteral("期限切れ"));
+        game->game_over(QStringLiteral("期限切れ"));
         QCOMPARE(during_dialog, MusicPlayer::StoppedState);
         QCOMPARE(answers.seen().size(), std::size_t(3));
-        QCOMPARE(game->stacked_widget->currentWidget(), static_cast<QWidget *>(window.credits_screen));
+        QCOMPARE(game->screens()->currentWidget(), static_cast<QWidget *>(game->credits_screen()));
         QCOMPARE(source_file(music_of(window)), sound_files::kCreditsTrack);
         QTRY_VERIFY_WITH_TIMEOUT(playing(music_of(window)), kHearTimeoutMs);
     }
@@ -835,10 +835,10 @@ private Q_SLOTS:
             }),
             nullptr);
         for (int round = 0; round < 3; ++round) {
-            window.start_game();
+            game->start_game();
             QTRY_COMPARE_WITH_TIMEOUT(music_of(window)->mediaStatus(), MusicPlayer::BufferedMedia,
                                       kHearTimeoutMs);
-            window.show_title_screen();
+            game->show_title_screen();
             QTRY_COMPARE_WITH_TIMEOUT(music_of(window)->mediaStatus(), MusicPlayer::BufferedMedia,
                                       kHearTimeoutMs);
         }
@@ -867,7 +867,7 @@ private Q_SLOTS:
         qint64 asked = 0;
         QString started_track;
         if (way == QLatin1String("retry")) {
-            window.start_game();
+            game->start_game();
             QTest::qWait(1000);
             // The game-over dialog stays open, in silence, for a long while before the player answers.
             QTimer::singleShot(kIdleMs, &window, [&] {
@@ -879,17 +879,17 @@ private Q_SLOTS:
                     }
                 }
             });
-            window.game_over(QStringLiteral("期限切れ"));
+            game->game_over(QStringLiteral("期限切れ"));
             started_track = sound_files::kGameTrack;
         } else {
             if (way == QLatin1String("credits")) {
-                window.show_credits_screen();
+                game->show_credits_screen();
             } else {
-                window.start_game();
+                game->start_game();
             }
             QTest::qWait(kIdleMs);
             asked = SoundRecorder::clock_ns();
-            window.show_title_screen();
+            game->show_title_screen();
             started_track = sound_files::kTitleTrack;
         }
         QVERIFY2(asked != 0, "the game-over dialog was not answered");
@@ -913,23 +913,23 @@ private Q_SLOTS:
         for (int change = 0; change < 400; ++change) {
             switch (change % 4) {
             case 0:
-                window.start_game();
+                game->start_game();
                 break;
             case 1:
-                window.show_credits_screen();
+                game->show_credits_screen();
                 break;
             case 2:
                 music_of(window)->stop();
                 break;
             default:
-                window.show_title_screen();
+                game->show_title_screen();
                 break;
             }
             // From no pause at all to about the time that a track takes to load.
             QTest::qWait(static_cast<int>(pauses.bounded(25)));
         }
         const qint64 asked = SoundRecorder::clock_ns();
-        window.show_title_screen();
+        game->show_title_screen();
         QCOMPARE(source_file(music_of(window)), sound_files::kTitleTrack);
         QVERIFY(playing(music_of(window)));
         const double latency_ms = recorder.first_tone_ms(SoundGame::kToneHz.at(sound_files::kTitleTrack),
@@ -954,13 +954,13 @@ private Q_SLOTS:
         window.show();
         switch (screen) {
         case 1:
-            window.start_game();
+            game->start_game();
             break;
         case 2:
-            window.show_credits_screen();
+            game->show_credits_screen();
             break;
         case 3:
-            window.show_achievement_screen();
+            game->show_achievement_screen();
             break;
         default:
             break;
@@ -992,14 +992,15 @@ private Q_SLOTS:
         const QString previous = QDir::currentPath();
         QDir::setCurrent(directory.path());
         {
-            Rillmint window(
-                std::make_unique<ScriptedRandomSource>(ScriptedRandomSource::WhenExhausted::DrawFreely));
+            Rillmint window(std::make_unique<Game>(
+                std::make_unique<ScriptedRandomSource>(ScriptedRandomSource::WhenExhausted::DrawFreely)));
+            const GameDriver player(window);
             for (SoundEffectName name : kSoundEffectNames) {
                 play(window, name);
             }
-            window.start_game();
-            window.show_credits_screen();
-            window.show_title_screen();
+            player.start_game();
+            player.show_credits_screen();
+            player.show_title_screen();
             const bool server = SoundRecorder::unavailable_reason().isEmpty();
             if (server) {
                 QTRY_COMPARE_WITH_TIMEOUT(music_of(window)->mediaStatus(), MusicPlayer::InvalidMedia,
@@ -1021,11 +1022,11 @@ private Q_SLOTS:
                 }
                 QVERIFY(recorder.record_for(500).silent());
             }
-            QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
-            window.start_game();
-            window.start_spin();
-            QCOMPARE(window.game->state().money, 95.0);
-            QTRY_VERIFY_WITH_TIMEOUT(window.spin_button->isEnabled(), kHearTimeoutMs);
+            QCOMPARE(player.current_screen(), static_cast<QWidget *>(player.title_screen()));
+            player.start_game();
+            player.start_spin();
+            QCOMPARE(player.state().money, 95.0);
+            QTRY_VERIFY_WITH_TIMEOUT(player.spin_button()->isEnabled(), kHearTimeoutMs);
         }
         QDir::setCurrent(previous);
     }

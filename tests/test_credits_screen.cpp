@@ -28,29 +28,29 @@ using namespace rillmint::testing;
 namespace {
 constexpr int kStartTimeoutMs = 2000;
 
-bool ending_unlocked(Rillmint &window) {
-    return AchievementManager::is_unlocked(window.achievement_manager->achievements["ending"]);
+bool ending_unlocked(GameFixture &game) {
+    return AchievementManager::is_unlocked(game->achievement_manager()->achievements["ending"]);
 }
 
-bool rolling(Rillmint &window) {
-    return window.credits_screen->scroll_animation->state() == QAbstractAnimation::Running;
+bool rolling(GameFixture &game) {
+    return game->credits_screen()->scroll_animation->state() == QAbstractAnimation::Running;
 }
 
 // Shows the window and the staff roll, and waits until the roll runs.
-bool start_roll(Rillmint &window) {
-    if (!window.isVisible()) {
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window)) {
+bool start_roll(GameFixture &game) {
+    if (!game.window().isVisible()) {
+        game.window().show();
+        if (!QTest::qWaitForWindowExposed(&game.window())) {
             return false;
         }
     }
-    window.show_credits_screen();
-    return QTest::qWaitFor([&] { return rolling(window); }, kStartTimeoutMs);
+    game->show_credits_screen();
+    return QTest::qWaitFor([&] { return rolling(game); }, kStartTimeoutMs);
 }
 
 // Jumps the running roll to its end, as if the player had watched all thirty seconds.
-void watch_to_the_end(Rillmint &window) {
-    QPropertyAnimation *animation = window.credits_screen->scroll_animation;
+void watch_to_the_end(GameFixture &game) {
+    QPropertyAnimation *animation = game->credits_screen()->scroll_animation;
     animation->setCurrentTime(animation->duration());
 }
 
@@ -70,7 +70,7 @@ class CreditsScreenTest : public QObject {
 private Q_SLOTS:
     void the_credits_read_top_to_bottom_as_one_document() {
         GameFixture game;
-        RollCreditsScreen *credits = game->credits_screen;
+        RollCreditsScreen *credits = game->credits_screen();
         const QString heading = QStringLiteral("<p style='font-size: 24px; color: #ecf0f1;'>%1</p>");
         const QString name = QStringLiteral("<p style='font-size: 30px; color: #ecf0f1;'>%1</p>");
         const QString br = QStringLiteral("<br>");
@@ -106,10 +106,10 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        RollCreditsScreen *credits = window.credits_screen;
-        window.show_credits_screen();
+        RollCreditsScreen *credits = game->credits_screen();
+        game->show_credits_screen();
         QCOMPARE(credits->scroll_animation->state(), QAbstractAnimation::Stopped);
-        QTRY_VERIFY_WITH_TIMEOUT(rolling(window), kStartTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(rolling(game), kStartTimeoutMs);
 
         const QLabel *label = credits->credits_label;
         const int x = static_cast<int>(std::floor((credits->width() - label->width()) / 2.0));
@@ -126,9 +126,8 @@ private Q_SLOTS:
 
     void the_back_button_has_the_window_button_face_over_the_roll() {
         GameFixture game(GameFixture::Assets::Project);
-        Rillmint &window = game.window();
-        QVERIFY(start_roll(window));
-        QPushButton *button = window.credits_screen->back_button;
+        QVERIFY(start_roll(game));
+        QPushButton *button = game->credits_screen()->back_button;
         // The window's red button face, not the picture behind it.
         QCOMPARE(button_face_colours(button), QList<QColor>(4, QColor("#e74c3c")));
         // The caption in white, in the window's bold button font at the button's own size.
@@ -148,15 +147,15 @@ private Q_SLOTS:
     void resizing_restarts_the_roll_and_keeps_the_button_in_its_corner() {
         GameFixture game;
         Rillmint &window = game.window();
-        QVERIFY(start_roll(window));
-        RollCreditsScreen *credits = window.credits_screen;
-        const QString track = audio_of(window).music().source().fileName();
+        QVERIFY(start_roll(game));
+        RollCreditsScreen *credits = game->credits_screen();
+        const QString track = audio_of(game.window()).music().source().fileName();
         credits->scroll_animation->setCurrentTime(12000);
         QVERIFY(credits->credits_label->y() < credits->height() - 100);
 
         window.resize(1300, 850);
         QTRY_COMPARE(credits->size(), window.centralWidget()->size());
-        QVERIFY(rolling(window));
+        QVERIFY(rolling(game));
         QVERIFY(credits->scroll_animation->currentTime() < 5000);
         const int x =
             static_cast<int>(std::floor((credits->width() - credits->credits_label->width()) / 2.0));
@@ -166,35 +165,33 @@ private Q_SLOTS:
         QCOMPARE(credits->back_button->pos(), QPoint(credits->width() - 180, credits->height() - 60));
         QCOMPARE(audio_of(window).music().source().fileName(), track);
         QCOMPARE(track, sound_files::kCreditsTrack);
-        QVERIFY(!ending_unlocked(window));
+        QVERIFY(!ending_unlocked(game));
     }
 
     void watching_to_the_end_unlocks_ending_and_returns_to_the_title() {
         GameFixture game;
-        Rillmint &window = game.window();
-        QSignalSpy unlocked(window.achievement_manager, &AchievementManager::achievementUnlocked);
-        QVERIFY(start_roll(window));
-        watch_to_the_end(window);
+        QSignalSpy unlocked(game->achievement_manager(), &AchievementManager::achievementUnlocked);
+        QVERIFY(start_roll(game));
+        watch_to_the_end(game);
         QCOMPARE(unlocked.count(), 1);
         QCOMPARE(unlocked.at(0).at(0).toString(), QStringLiteral("エンディング"));
-        QVERIFY(ending_unlocked(window));
-        QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
-        QCOMPARE(audio_of(window).music().source().fileName(), sound_files::kTitleTrack);
-        QVERIFY(!rolling(window));
+        QVERIFY(ending_unlocked(game));
+        QCOMPARE(game->screens()->currentWidget(), static_cast<QWidget *>(game->title_screen()));
+        QCOMPARE(audio_of(game.window()).music().source().fileName(), sound_files::kTitleTrack);
+        QVERIFY(!rolling(game));
         // Not on the game screen, so no pop-up.
-        QVERIFY(!window.notification_label->isVisible());
+        QVERIFY(!game->notification_label()->isVisible());
     }
 
     void with_ending_already_unlocked_the_end_only_returns_to_the_title() {
         GameFixture game;
-        Rillmint &window = game.window();
-        window.achievement_manager->unlock(QStringLiteral("ending"));
-        QSignalSpy unlocked(window.achievement_manager, &AchievementManager::achievementUnlocked);
-        QVERIFY(start_roll(window));
-        watch_to_the_end(window);
+        game->achievement_manager()->unlock(QStringLiteral("ending"));
+        QSignalSpy unlocked(game->achievement_manager(), &AchievementManager::achievementUnlocked);
+        QVERIFY(start_roll(game));
+        watch_to_the_end(game);
         QCOMPARE(unlocked.count(), 0);
-        QVERIFY(ending_unlocked(window));
-        QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
+        QVERIFY(ending_unlocked(game));
+        QCOMPARE(game->screens()->currentWidget(), static_cast<QWidget *>(game->title_screen()));
     }
 
     void leaving_before_the_end_leaves_ending_locked_data() {
@@ -213,13 +210,13 @@ private Q_SLOTS:
         QFETCH(int, at_ms);
         GameFixture game;
         Rillmint &window = game.window();
-        RollCreditsScreen *credits = window.credits_screen;
-        QSignalSpy unlocked(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        RollCreditsScreen *credits = game->credits_screen();
+        QSignalSpy unlocked(game->achievement_manager(), &AchievementManager::achievementUnlocked);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.show_credits_screen();
+        game->show_credits_screen();
         if (at_ms >= 0) {
-            QTRY_VERIFY_WITH_TIMEOUT(rolling(window), kStartTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(rolling(game), kStartTimeoutMs);
             credits->scroll_animation->setCurrentTime(at_ms);
         }
 
@@ -228,69 +225,69 @@ private Q_SLOTS:
         } else if (how == QLatin1String("button")) {
             QTest::mouseClick(credits->back_button, Qt::LeftButton);
         } else {
-            window.show_achievement_screen();
+            game->show_achievement_screen();
         }
         QWidget *expected_screen = how == QLatin1String("switch")
-                                       ? static_cast<QWidget *>(window.achievement_screen)
-                                       : static_cast<QWidget *>(window.title_screen);
-        QCOMPARE(window.stacked_widget->currentWidget(), expected_screen);
-        QVERIFY(!rolling(window));
+                                       ? static_cast<QWidget *>(game->achievement_screen())
+                                       : static_cast<QWidget *>(game->title_screen());
+        QCOMPARE(game->screens()->currentWidget(), expected_screen);
+        QVERIFY(!rolling(game));
         // A start still pending from the showing must not run the roll on the hidden screen.
         QTest::qWait(100);
-        QVERIFY(!rolling(window));
+        QVERIFY(!rolling(game));
         QCOMPARE(unlocked.count(), 0);
-        QVERIFY(!ending_unlocked(window));
-        QCOMPARE(window.stacked_widget->currentWidget(), expected_screen);
+        QVERIFY(!ending_unlocked(game));
+        QCOMPARE(game->screens()->currentWidget(), expected_screen);
     }
 
     void every_completed_roll_ends_with_one_unlock_attempt_and_one_return() {
         GameFixture game;
         Rillmint &window = game.window();
-        RollCreditsScreen *credits = window.credits_screen;
+        RollCreditsScreen *credits = game->credits_screen();
         // Relock "ending" at every unlock, so that each attempt to unlock it is announced and counted.
         int attempts = 0;
-        connect(window.achievement_manager, &AchievementManager::achievementUnlocked, &window, [&] {
+        connect(game->achievement_manager(), &AchievementManager::achievementUnlocked, &window, [&] {
             attempts += 1;
-            window.achievement_manager->achievements["ending"]["unlocked"] = false;
+            game->achievement_manager()->achievements["ending"]["unlocked"] = false;
         });
         int returns = 0;
-        connect(window.stacked_widget, &QStackedWidget::currentChanged, &window, [&](int index) {
-            if (window.stacked_widget->widget(index) == window.title_screen) {
+        connect(game->screens(), &QStackedWidget::currentChanged, &window, [&](int index) {
+            if (game->screens()->widget(index) == game->title_screen()) {
                 returns += 1;
             }
         });
 
-        QVERIFY(start_roll(window));
+        QVERIFY(start_roll(game));
         credits->back_button->click();
         QCOMPARE(attempts, 0);
         QCOMPARE(returns, 1);
 
-        QVERIFY(start_roll(window));
+        QVERIFY(start_roll(game));
         window.resize(1200, 760);
         QTRY_VERIFY(credits->scroll_animation->currentTime() < 5000);
         window.resize(1100, 700);
         QTRY_COMPARE(credits->size(), window.centralWidget()->size());
-        QVERIFY(rolling(window));
-        watch_to_the_end(window);
+        QVERIFY(rolling(game));
+        watch_to_the_end(game);
         QCOMPARE(attempts, 1);
         QCOMPARE(returns, 2);
 
-        QVERIFY(start_roll(window));
-        watch_to_the_end(window);
+        QVERIFY(start_roll(game));
+        watch_to_the_end(game);
         QCOMPARE(attempts, 2);
         QCOMPARE(returns, 3);
         QTest::qWait(100);
         QCOMPARE(attempts, 2);
-        QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
+        QCOMPARE(game->screens()->currentWidget(), static_cast<QWidget *>(game->title_screen()));
     }
 
     void the_background_is_stretched_over_the_whole_screen() {
         GameFixture game(GameFixture::Assets::Project);
         Rillmint &window = game.window();
-        RollCreditsScreen *credits = window.credits_screen;
+        RollCreditsScreen *credits = game->credits_screen();
         // The picture is taken when the screen is first shown.
         window.show();
-        window.show_credits_screen();
+        game->show_credits_screen();
         QVERIFY(!credits->_background_pixmap.isNull());
 
         // Four coloured quarters, stretched: each quarter of the screen shows its colour.
@@ -329,9 +326,9 @@ private Q_SLOTS:
         });
         QVERIFY(placed);
         Rillmint &window = game.window();
-        RollCreditsScreen *credits = window.credits_screen;
+        RollCreditsScreen *credits = game->credits_screen();
         window.show();
-        window.show_credits_screen();
+        game->show_credits_screen();
         credits->credits_label->move(-5000, 0);
         const QImage shot = credits->grab().toImage();
         for (const QPointF &at :
@@ -343,32 +340,30 @@ private Q_SLOTS:
 
     void without_the_end_picture_nothing_is_painted_and_the_roll_works() {
         GameFixture game;
-        Rillmint &window = game.window();
-        RollCreditsScreen *credits = window.credits_screen;
+        RollCreditsScreen *credits = game->credits_screen();
         QVERIFY(credits->_background_pixmap.isNull());
-        QVERIFY(start_roll(window));
+        QVERIFY(start_roll(game));
         credits->credits_label->move(-5000, 0);
         const QImage shot = credits->grab().toImage();
         const QColor corner = pixel(shot, 0.02, 0.02);
         QCOMPARE(pixel(shot, 0.98, 0.02), corner);
         QCOMPARE(pixel(shot, 0.02, 0.6), corner);
         QCOMPARE(pixel(shot, 0.5, 0.5), corner);
-        watch_to_the_end(window);
-        QVERIFY(ending_unlocked(window));
-        QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
+        watch_to_the_end(game);
+        QVERIFY(ending_unlocked(game));
+        QCOMPARE(game->screens()->currentWidget(), static_cast<QWidget *>(game->title_screen()));
     }
 
     // The one roll watched in real time: thirty seconds.
     void a_roll_left_alone_ends_by_itself_after_thirty_seconds() {
         GameFixture game;
-        Rillmint &window = game.window();
-        QVERIFY(start_roll(window));
+        QVERIFY(start_roll(game));
         QTest::qWait(1000);
-        QVERIFY(window.stacked_widget->currentWidget() == window.credits_screen);
-        QTRY_COMPARE_WITH_TIMEOUT(window.stacked_widget->currentWidget(),
-                                  static_cast<QWidget *>(window.title_screen), 40000);
-        QVERIFY(ending_unlocked(window));
-        QCOMPARE(audio_of(window).music().source().fileName(), sound_files::kTitleTrack);
+        QVERIFY(game->screens()->currentWidget() == game->credits_screen());
+        QTRY_COMPARE_WITH_TIMEOUT(game->screens()->currentWidget(),
+                                  static_cast<QWidget *>(game->title_screen()), 40000);
+        QVERIFY(ending_unlocked(game));
+        QCOMPARE(audio_of(game.window()).music().source().fileName(), sound_files::kTitleTrack);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "game/effects.h"
 #include "game/game.h"
 #include "game/outcome.h"
+#include "tests/support/rules_checks.h"
 #include "tests/support/scripted_random_source.h"
 
 #include <QTest>
@@ -58,7 +59,7 @@ private Q_SLOTS:
         effects.insert_or_assign(effect_id::dancing_capacitor, ChargesRecord{2});
         effects.insert_or_assign(effect_id::corruption, DurationRecord{2});
 
-        QCOMPARE(tick_effects(effects, shop_table()), 20);
+        QCOMPARE(payouts_of(tick_effects(effects, shop_table())), QStringLiteral("始まった生命 20"));
 
         QCOMPARE(effects.keys(), (std::vector<QString>{effect_id::path_of_dawn, effect_id::sprouting_life,
                                                        effect_id::dancing_capacitor, effect_id::corruption}));
@@ -66,14 +67,14 @@ private Q_SLOTS:
         QCOMPARE(std::get<ChargesRecord>(*effects.find(effect_id::dancing_capacitor)).charges, 2);
         QCOMPARE(duration_of(effects, effect_id::corruption), 1);
 
-        QCOMPARE(tick_effects(effects, shop_table()), 20);
+        QCOMPARE(payouts_of(tick_effects(effects, shop_table())), QStringLiteral("始まった生命 20"));
         QCOMPARE(sprouting_durations(effects), (std::vector<int>{1}));
         QVERIFY(!effects.contains(effect_id::corruption));
-        QCOMPARE(tick_effects(effects, shop_table()), 20);
+        QCOMPARE(payouts_of(tick_effects(effects, shop_table())), QStringLiteral("始まった生命 20"));
         QVERIFY(!effects.contains(effect_id::sprouting_life));
         QCOMPARE(effects.keys(),
                  (std::vector<QString>{effect_id::path_of_dawn, effect_id::dancing_capacitor}));
-        QCOMPARE(tick_effects(effects, shop_table()), 0);
+        QVERIFY(tick_effects(effects, shop_table()).empty());
     }
 
     void a_sprouting_life_pays_at_the_fifth_spin_start_after_its_purchase() {
@@ -81,9 +82,10 @@ private Q_SLOTS:
         SystemRandomSource random(1);
         QCOMPARE(apply_item(item_for(effect_id::sprouting_life), state, random), 1);
         for (int spin = 1; spin <= 4; ++spin) {
-            QCOMPARE(tick_effects(state.active_effects, shop_table()), 0);
+            QVERIFY(tick_effects(state.active_effects, shop_table()).empty());
         }
-        QCOMPARE(tick_effects(state.active_effects, shop_table()), 20);
+        QCOMPARE(payouts_of(tick_effects(state.active_effects, shop_table())),
+                 QStringLiteral("始まった生命 20"));
         QVERIFY(state.active_effects.empty());
     }
 
@@ -95,9 +97,8 @@ private Q_SLOTS:
         const int summary_duration_before[] = {3, 2, 1};
         for (int spin = 0; spin < 3; ++spin) {
             // The summary, rebuilt after the previous evaluation, shows what is left before the tick.
-            QCOMPARE(effects_summary(state.active_effects, shop_table()),
-                     QStringLiteral("<b>シンキングトランジスタ</b> (あと%1スピン)")
-                         .arg(summary_duration_before[spin]));
+            QCOMPARE(lines_of(effect_lines(state.active_effects, shop_table())),
+                     QStringLiteral("シンキングトランジスタ %1 spins").arg(summary_duration_before[spin]));
             tick_effects(state.active_effects, shop_table());
             ScriptedRandomSource script;
             script.then_grid(kFill);
@@ -105,7 +106,7 @@ private Q_SLOTS:
                 script.then_fraction(0.8);
             }
             Grid grid = empty_grid();
-            draw_outcome(grid, state.active_effects, script);
+            draw_outcome(grid, state.active_effects, shop_table(), script);
             QCOMPARE(script.remaining(), 0);
             QVERIFY(script.mismatches().isEmpty());
         }
@@ -115,16 +116,14 @@ private Q_SLOTS:
     void buying_keeps_places_and_restarts_counts_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("line");
-        QTest::newRow("path of dawn stays a flag")
-            << effect_id::path_of_dawn << "<b>暁の途</b> (次の当たりで発動)";
+        QTest::newRow("path of dawn stays a flag") << effect_id::path_of_dawn << "暁の途 next win";
         QTest::newRow("transistor restarts at 3")
-            << effect_id::thinking_transistor << "<b>シンキングトランジスタ</b> (あと3スピン)";
+            << effect_id::thinking_transistor << "シンキングトランジスタ 3 spins";
         QTest::newRow("morning sun restarts at 10")
-            << effect_id::glittering_morning_sun << "<b>煌めく朝の日</b> (あと10スピン)";
+            << effect_id::glittering_morning_sun << "煌めく朝の日 10 spins";
         QTest::newRow("capacitor restarts at 3 charges")
-            << effect_id::dancing_capacitor << "<b>ダンシングコンデンサ</b> (あと3回)";
-        QTest::newRow("corruption restarts at 10")
-            << effect_id::corruption << "<b>堕落の途</b> (あと10スピン)";
+            << effect_id::dancing_capacitor << "ダンシングコンデンサ 3 uses";
+        QTest::newRow("corruption restarts at 10") << effect_id::corruption << "堕落の途 10 spins";
     }
 
     void buying_keeps_places_and_restarts_counts() {
@@ -138,14 +137,14 @@ private Q_SLOTS:
         if (id == effect_id::dancing_capacitor) {
             std::get<ChargesRecord>(*state.active_effects.find(id)).charges = 1;
         }
-        QVERIFY(is_repeat_purchase(state.active_effects, id));
+        QVERIFY(is_repeat_purchase(state.active_effects, item_for(id)));
 
         QCOMPARE(apply_item(item_for(id), state, unused), 0);
         QCOMPARE(apply_item(item_for(effect_id::sprouting_life), state, unused), 2);
 
-        QCOMPARE(effects_summary(state.active_effects, shop_table()),
-                 line + QStringLiteral("<br><b>始まった生命</b> x2 (最短あと4スピン)"));
-        QVERIFY(!is_repeat_purchase(state.active_effects, effect_id::sprouting_life));
+        QCOMPARE(lines_of(effect_lines(state.active_effects, shop_table())),
+                 line + QStringLiteral(" | 始まった生命 x2 fewest 4 spins"));
+        QVERIFY(!is_repeat_purchase(state.active_effects, item_for(effect_id::sprouting_life)));
     }
 
     void the_summary_names_unknown_effects_and_skips_shapes_it_cannot_show() {
@@ -153,11 +152,11 @@ private Q_SLOTS:
         effects.insert_or_assign(QStringLiteral("lucky_clover"), DurationRecord{4});
         effects.insert_or_assign(effect_id::path_of_dawn, false);
         effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{});
-        QCOMPARE(effects_summary(effects, shop_table()), QStringLiteral("<b>不明</b> (あと4スピン)"));
-        QCOMPARE(effects_summary(ActiveEffects(), shop_table()), QString());
+        QCOMPARE(lines_of(effect_lines(effects, shop_table())), QStringLiteral("(no item) 4 spins"));
+        QVERIFY(effect_lines(ActiveEffects(), shop_table()).empty());
     }
 
-    void two_sprouting_lives_maturing_together_pay_forty_in_one_text() {
+    void two_sprouting_lives_maturing_together_pay_forty_as_one_payout() {
         auto scripted = std::make_unique<ScriptedRandomSource>();
         ScriptedRandomSource &script = *scripted;
         Game game(std::move(scripted));
@@ -167,9 +166,8 @@ private Q_SLOTS:
 
         const SpinStart spin = game.begin_spin();
 
-        QCOMPARE(spin.sprouting_payout, 40);
+        QCOMPARE(payouts_of(spin.payouts), QStringLiteral("始まった生命 40"));
         QCOMPARE(game.state().money, 100.0 - 5 + 40);
-        QCOMPARE(spin.result_text(), QStringLiteral("『始まった生命』の効果で40 ZOL獲得！"));
         QCOMPARE(sprouting_durations(game.state().active_effects), (std::vector<int>{2}));
         QCOMPARE(script.remaining(), 0);
     }
@@ -183,7 +181,7 @@ private Q_SLOTS:
         script.then_grid(kLosing);
 
         const SpinStart spin = game.begin_spin();
-        QCOMPARE(spin.result_text(), QStringLiteral("『始まった生命』の効果で40 ZOL獲得！"));
+        QCOMPARE(payouts_of(spin.payouts), QStringLiteral("始まった生命 40"));
         QCOMPARE(game.state().money, 5020.0);
 
         const SpinSettlement settled = game.settle_spin();

@@ -82,7 +82,7 @@ class EvaluationTest : public QObject {
 
 private Q_SLOTS:
     void the_worked_example_finds_five_lines_in_examination_order() {
-        const LineEvaluation lines = evaluate_lines(grid_from_rows(kWorkedExample), false);
+        const LineEvaluation lines = evaluate_lines(grid_from_rows(kWorkedExample), 1);
         QCOMPARE(lines.count, 5);
         QCOMPARE(lines.line_total, 69);
         const std::pair<QString, int> expected[] = {{"７", 21}, {"７", 21}, {"♥", 9}, {"♥", 9}, {"★", 9}};
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QStringList, grid);
         QFETCH(int, count);
         QFETCH(int, line_total);
-        const LineEvaluation lines = evaluate_lines(grid_from_rows(grid), false);
+        const LineEvaluation lines = evaluate_lines(grid_from_rows(grid), 1);
         QCOMPARE(lines.count, count);
         QCOMPARE(lines.line_total, line_total);
     }
@@ -164,8 +164,8 @@ private Q_SLOTS:
         QFETCH(double, total_win);
         ActiveEffects effects = effects_with(held);
         const LineEvaluation lines =
-            evaluate_lines(grid_from_rows(grid), effects.contains(effect_id::glittering_morning_sun));
-        QCOMPARE(settle_total_win(lines, effects, 5000), total_win);
+            evaluate_lines(grid_from_rows(grid), value_multiplier(effects, shop_table()));
+        QCOMPARE(settle_total_win(lines, effects, shop_table(), 5000), total_win);
         // "path_of_dawn" is used up by a win and only by a win.
         if (held.contains(effect_id::path_of_dawn)) {
             QCOMPARE(effects.contains(effect_id::path_of_dawn), total_win == 0);
@@ -185,10 +185,9 @@ private Q_SLOTS:
         QCOMPARE(game.state().tickets, 5);
         QCOMPARE(settled.total_win, 69.0);
         QCOMPARE(settled.win_lines_count, 5);
-        QCOMPARE(settled.result_text(), QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！"));
         QCOMPARE(tracked.reports.count(QStringLiteral("win about to be paid")), 1);
-        QVERIFY(game.update_status().status_text.contains(
-            QStringLiteral("<b>所持金:</b> 164 ZOL | <b>引換券:</b> 5枚")));
+        QCOMPARE(game.update_status().money, 164.0);
+        QCOMPARE(game.update_status().tickets, 5);
         const std::set<std::pair<int, int>> plain = {{1, 2}, {3, 0}, {4, 0}};
         QCOMPARE(marked_cells(settled.winning_cells), all_cells_but(plain));
         // The game goes on: Spin comes back.
@@ -216,7 +215,8 @@ private Q_SLOTS:
         const SpinSettlement settled = game.settle_spin();
 
         QCOMPARE(game.state().money, 100.0 - 5 + 526);
-        QCOMPARE(settled.result_text(), QStringLiteral("当たり！ 526 ZOLと引換券5枚獲得！"));
+        QCOMPARE(settled.total_win, 526.0);
+        QCOMPARE(settled.win_lines_count, 5);
         QVERIFY(!game.state().active_effects.contains(effect_id::path_of_dawn));
         // The reported amounts are doubled by the morning sun only, line by line in examination order.
         QCOMPARE(line_reports(tracked.reports), (QStringList{"７ 42", "７ 42", "♥ 18", "♥ 18", "★ 18"}));
@@ -276,7 +276,7 @@ private Q_SLOTS:
 
         QCOMPARE(unlocked_names(spy).contains(QStringLiteral("ジャックポット")), jackpot);
         QCOMPARE(tracked.knows_locked("jackpot"), !jackpot);
-        const int lines = evaluate_lines(grid_from_rows(grid), false).count;
+        const int lines = evaluate_lines(grid_from_rows(grid), 1).count;
         QCOMPARE(game.state().tickets, lines);
     }
 
@@ -290,7 +290,8 @@ private Q_SLOTS:
 
         QCOMPARE(game.state().money, 100.0 - 5 + 294);
         QCOMPARE(game.state().tickets, 14);
-        QCOMPARE(settled.result_text(), QStringLiteral("当たり！ 294 ZOLと引換券14枚獲得！"));
+        QCOMPARE(settled.total_win, 294.0);
+        QCOMPARE(settled.win_lines_count, 14);
         QCOMPARE(marked_cells(settled.winning_cells), all_cells_but({}));
     }
 
@@ -307,11 +308,11 @@ private Q_SLOTS:
         QCOMPARE(game.state().money, 100.0 - 5);
         QCOMPARE(game.state().tickets, 0);
         QCOMPARE(settled.total_win, 0.0);
-        QCOMPARE(settled.result_text(), QStringLiteral("残念！また挑戦してね"));
+        QCOMPARE(settled.win_lines_count, 0);
         QCOMPARE(tracked.reports.count(QStringLiteral("win about to be paid")), 0);
         QVERIFY(game.state().active_effects.contains(effect_id::path_of_dawn));
-        QVERIFY(game.update_status().effects_summary.contains(
-            QStringLiteral("<b>暁の途</b> (次の当たりで発動)")));
+        QCOMPARE(lines_of(game.update_status().effects),
+                 QStringLiteral("暁の途 next win | 堕落の途 4 spins"));
         QVERIFY(marked_cells(settled.winning_cells).empty());
         QCOMPARE(settled.ending, Ending::None);
 
@@ -322,7 +323,7 @@ private Q_SLOTS:
         game.settle_spin();
         QCOMPARE(game.state().money, 100.0 - 5 - 5 + 138);
         QVERIFY(!game.state().active_effects.contains(effect_id::path_of_dawn));
-        QCOMPARE(game.update_status().effects_summary, QString());
+        QVERIFY(game.update_status().effects.empty());
     }
 
     void the_corruption_bonus_stays_fifty_a_line_in_endless_mode() {

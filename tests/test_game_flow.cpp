@@ -3,7 +3,6 @@
 // answer is in test_game_flow_screen.cpp.
 #include "achievements/achievement_manager.h"
 #include "game/game.h"
-#include "game/status_text.h"
 #include "tests/support/rules_checks.h"
 #include "tests/support/scripted_random_source.h"
 #include "tests/support/tracked_game.h"
@@ -22,10 +21,7 @@ namespace {
 const QStringList kSevenRow = {"７７７", "♥★●", "★●♥", "●♥★", "♪★♥"};
 const QStringList kLosing = {"７♥★", "●♪７", "♥★●", "♪７♥", "★●♪"};
 
-const QString kEndlessText = QStringLiteral("エンドレスモードに突入！所持金が尽きるまでハイスコアを目指せ！");
-const QString kNewGameText = QStringLiteral("今度こそノルマ達成を目指そう！");
-const QString kFreshStatus =
-    QStringLiteral("<b>所持金:</b> 100 ZOL | <b>引換券:</b> 0枚 | <b>ノルマ:</b> 5000 | <b>期限:</b> 50");
+const QString kFreshStatus = QStringLiteral("money 100 | tickets 0 | quota 5000 | deadline 50");
 
 bool is_unlocked(const AchievementManager &manager, const char *key) {
     return manager.achievements.contains(key) && manager.achievements.at(key).value("unlocked", false);
@@ -59,38 +55,20 @@ class GameFlowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void amounts_show_rounded_without_decimals_or_separators_data() {
-        QTest::addColumn<double>("amount");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("a real 150.0") << 150.0 << "150";
-        QTest::newRow("zero") << 0.0 << "0";
-        QTest::newRow("below zero") << -5.0 << "-5";
-        QTest::newRow("a large score") << 1234567.0 << "1234567";
-    }
-
-    void amounts_show_rounded_without_decimals_or_separators() {
-        QFETCH(double, amount);
-        QFETCH(QString, shown);
-        QCOMPARE(format_zol(amount), shown);
-    }
-
     void the_status_line_shows_the_game_or_the_endless_score() {
         Game game(std::make_unique<ScriptedRandomSource>());
-        QCOMPARE(game.update_status().status_text, kFreshStatus);
+        QCOMPARE(status_of(game.update_status()), kFreshStatus);
 
         game.state().money = -2;
         game.state().deadline = 12;
         game.state().tickets = 3;
-        QCOMPARE(game.update_status().status_text,
-                 QStringLiteral("<b>所持金:</b> -2 ZOL | <b>引換券:</b> 3枚 | "
-                                "<b>ノルマ:</b> 5000 | <b>期限:</b> 12"));
+        QCOMPARE(status_of(game.update_status()),
+                 QStringLiteral("money -2 | tickets 3 | quota 5000 | deadline 12"));
 
         game.state().is_endless_mode = true;
         game.state().quota = 0;
         game.state().money = 150.0;
-        QCOMPARE(game.update_status().status_text,
-                 QStringLiteral("<b><font color='#f1c40f'>エンドレスモード</font></b><br>"
-                                "<b>スコア:</b> 150 ZOL | <b>引換券:</b> 3枚"));
+        QCOMPARE(status_of(game.update_status()), QStringLiteral("endless | score 150 | tickets 3"));
     }
 
     void the_money_achievements_unlock_at_their_thresholds_data() {
@@ -136,10 +114,10 @@ private Q_SLOTS:
         const QStringList shown = {"♪●★", "★♪●", "●★♪", "♥７♥", "７♥７"};
         script.then_grid(shown);
 
-        const NewGame fresh = game.new_game();
+        const Grid fresh = game.new_game();
 
         QCOMPARE(script.remaining(), 0);
-        QCOMPARE(fresh.grid, grid_from_rows(shown));
+        QCOMPARE(fresh, grid_from_rows(shown));
         QCOMPARE(state.money, 100.0);
         QCOMPARE(state.tickets, 0);
         QCOMPARE(state.quota, 5000);
@@ -150,9 +128,8 @@ private Q_SLOTS:
         // The shown grid is not the outcome: the last one stays until the next spin draws one.
         QCOMPARE(game.grid_results(), grid_from_rows(kSevenRow));
         const Status status = game.update_status();
-        QCOMPARE(status.status_text, kFreshStatus);
-        QCOMPARE(status.effects_summary, QString());
-        QCOMPARE(fresh.result_text, kNewGameText);
+        QCOMPARE(status_of(status), kFreshStatus);
+        QVERIFY(status.effects.empty());
     }
 
     void reaching_the_quota_on_the_last_permitted_spin_is_a_success_data() {
@@ -171,7 +148,6 @@ private Q_SLOTS:
         const SpinSettlement settled = settle(tracked);
 
         QCOMPARE(settled.ending, Ending::QuotaReached);
-        QCOMPARE(settled.game_over_reason(), QString());
         QVERIFY(unlocked_names(spy).contains(QStringLiteral("初めての成功")));
         QVERIFY(!unlocked_names(spy).contains(QStringLiteral("初めての失敗")));
         if (!play_on) {
@@ -179,12 +155,12 @@ private Q_SLOTS:
             QVERIFY(!tracked.state().is_endless_mode);
             QCOMPARE(tracked.state().money, 5000.0);
         } else {
-            QCOMPARE(tracked.game.enter_endless_mode(), kEndlessText);
+            tracked.game.enter_endless_mode();
             QVERIFY(tracked.state().is_endless_mode);
             QCOMPARE(tracked.state().quota, 0);
             QCOMPARE(tracked.state().money, 0.0);
-            QVERIFY(tracked.game.update_status().status_text.startsWith(QStringLiteral(
-                "<b><font color='#f1c40f'>エンドレスモード</font></b><br><b>スコア:</b> 0 ZOL")));
+            QCOMPARE(status_of(tracked.game.update_status()),
+                     QStringLiteral("endless | score 0 | tickets 1"));
         }
     }
 
@@ -201,9 +177,7 @@ private Q_SLOTS:
         tracked.game.enter_endless_mode(); // 5209 + 42 - 5000
 
         QCOMPARE(tracked.state().money, 251.0);
-        QCOMPARE(tracked.game.update_status().status_text,
-                 QStringLiteral("<b><font color='#f1c40f'>エンドレスモード</font></b><br>"
-                                "<b>スコア:</b> 251 ZOL | <b>引換券:</b> 5枚"));
+        QCOMPARE(status_of(tracked.game.update_status()), QStringLiteral("endless | score 251 | tickets 5"));
         // Effects carry over into endless mode.
         QVERIFY(tracked.state().active_effects.contains(effect_id::glittering_morning_sun));
         QVERIFY(!unlocked_names(spy).contains(QStringLiteral("小金持ち")));
@@ -215,7 +189,7 @@ private Q_SLOTS:
         game.state().money = 5230;
         game.enter_endless_mode();
         QCOMPARE(game.state().money, 230.0);
-        QVERIFY(game.update_status().status_text.contains(QStringLiteral("<b>スコア:</b> 230 ZOL")));
+        QCOMPARE(status_of(game.update_status()), QStringLiteral("endless | score 230 | tickets 0"));
         // A second entry, as from a quota dialog opened over another, finds a quota of 0.
         game.enter_endless_mode();
         QCOMPARE(game.state().money, 230.0);
@@ -236,7 +210,7 @@ private Q_SLOTS:
         TrackedGame tracked;
         prepare_evaluation(tracked, -7, 1, kLosing);
         QCOMPARE(settle(tracked).ending, Ending::None);
-        QVERIFY(tracked.game.update_status().status_text.startsWith(QStringLiteral("<b>所持金:</b> -7 ZOL")));
+        QCOMPARE(tracked.game.update_status().money, -7.0);
     }
 
     void missing_the_deadline_is_a_failure_data() {
@@ -255,10 +229,9 @@ private Q_SLOTS:
         const SpinSettlement settled = settle(tracked);
 
         QCOMPARE(settled.ending, Ending::DeadlinePassed);
-        QCOMPARE(settled.game_over_reason(), QStringLiteral("期限までにノルマを達成できませんでした。"));
         QCOMPARE(unlocked_names(spy), QStringList{"初めての失敗"});
         if (play_again) {
-            QCOMPARE(tracked.game.new_game().result_text, kNewGameText);
+            tracked.game.new_game();
             QCOMPARE(tracked.state().money, 100.0);
             QCOMPARE(tracked.state().tickets, 0);
             QCOMPARE(tracked.state().deadline, 50);
@@ -279,9 +252,8 @@ private Q_SLOTS:
         const SpinStart spin = tracked.game.begin_spin();
 
         // Refused before anything is charged, counted or drawn (the script holds no draw).
-        QVERIFY(spin.refused);
-        QCOMPARE(spin.game_over_reason(), QStringLiteral("スコアが尽きました。"));
-        QCOMPARE(spin.result_text(), QStringLiteral("ZOLが足りません！"));
+        QVERIFY(spin.refused());
+        QCOMPARE(spin.ending, Ending::ScoreRanOut);
         QCOMPARE(tracked.state().money, 4.0);
         QCOMPARE(tracked.reports.count(QStringLiteral("spin accepted")), 0);
         QCOMPARE(tracked.reports.count(QStringLiteral("spin counted")), 0);

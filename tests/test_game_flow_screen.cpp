@@ -62,13 +62,12 @@ protected:
 // A game in the window whose next evaluation pays 21 ZOL and one ticket (one row of "７") or nothing,
 // as the last column of a spin stops: Spin is greyed out, the outcome drawn.
 void prepare_evaluation(GameFixture &fixture, double money, int deadline, const QStringList &grid) {
-    Rillmint &window = fixture.window();
-    window.start_game();
-    window.game->state().money = money;
-    window.game->state().deadline = deadline;
-    window.spin_button->setEnabled(false);
+    fixture->start_game();
+    fixture->state().money = money;
+    fixture->state().deadline = deadline;
+    fixture->spin_button()->setEnabled(false);
     fixture.script().then_grid(grid);
-    window.game->generate_results();
+    fixture->rules().generate_results();
     QCOMPARE(fixture.script().remaining(), 0);
 }
 
@@ -94,24 +93,52 @@ class GameFlowScreenTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void amounts_show_rounded_without_decimals_or_separators_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a real 150.0") << 150.0 << "150";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("below zero") << -5.0 << "-5";
+        QTest::newRow("a large score") << 1234567.0 << "1234567";
+    }
+
+    void amounts_show_rounded_without_decimals_or_separators() {
+        QFETCH(double, amount);
+        QFETCH(QString, shown);
+        QCOMPARE(format_zol(amount), shown);
+    }
+
+    void the_summary_names_unknown_effects_and_skips_shapes_it_cannot_show() {
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        game->start_game();
+        ActiveEffects &effects = game->state().active_effects;
+        effects.insert_or_assign(QStringLiteral("lucky_clover"), DurationRecord{4});
+        effects.insert_or_assign(effect_id::path_of_dawn, false);
+        effects.insert_or_assign(effect_id::sprouting_life, DurationRecords{});
+        game->update_status();
+        QCOMPARE(game.effects_text(), QStringLiteral("<b>不明</b> (あと4スピン)"));
+        QCOMPARE(
+            game->active_effects_label()->styleSheet(),
+            QStringLiteral("color: #2ecc71; border: 1px solid #27ae60; padding: 5px; border-radius: 5px;"));
+    }
+
     void the_status_line_shows_the_game_or_the_endless_score() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
-        GameState &state = window.game->state();
-        window.start_game();
+        GameState &state = fixture->state();
+        fixture->start_game();
         QCOMPARE(fixture.status_text(), kFreshStatus);
 
         state.money = -2;
         state.deadline = 12;
         state.tickets = 3;
-        window.update_status();
+        fixture->update_status();
         QCOMPARE(fixture.status_text(), QStringLiteral("<b>所持金:</b> -2 ZOL | <b>引換券:</b> 3枚 | "
                                                        "<b>ノルマ:</b> 5000 | <b>期限:</b> 12"));
 
         state.is_endless_mode = true;
         state.quota = 0;
         state.money = 150.0;
-        window.update_status();
+        fixture->update_status();
         QCOMPARE(fixture.status_text(),
                  QStringLiteral("<b><font color='#f1c40f'>エンドレスモード</font></b><br>"
                                 "<b>スコア:</b> 150 ZOL | <b>引換券:</b> 3枚"));
@@ -119,25 +146,24 @@ private Q_SLOTS:
 
     void a_new_game_starts_fresh_and_draws_the_grid_it_shows() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::Fail);
-        Rillmint &window = fixture.window();
-        GameState &state = window.game->state();
+        GameState &state = fixture->state();
         state.money = -40;
         state.tickets = 7;
         state.quota = 0;
         state.deadline = 3;
         state.is_endless_mode = true;
         state.active_effects.insert_or_assign(effect_id::corruption, DurationRecord{4});
-        window.credits_button->show();
-        window.purchase_button->setEnabled(true);
-        window.spin_button->setEnabled(false);
-        window.grid_labels[2][1]->setStyleSheet(window.win_reel_style);
+        fixture->credits_button()->show();
+        fixture->purchase_button()->setEnabled(true);
+        fixture->spin_button()->setEnabled(false);
+        fixture->grid_label(2, 1)->setStyleSheet(SlotPanel::win_reel_style());
         const QStringList shown = {"♪●★", "★♪●", "●★♪", "♥７♥", "７♥７"};
         fixture.script().then_grid(shown);
 
-        window.start_game();
+        fixture->start_game();
 
         QCOMPARE(fixture.script().remaining(), 0);
-        QCOMPARE(fixture.current_screen(), window.game_screen);
+        QCOMPARE(fixture.current_screen(), fixture->game_screen());
         QCOMPARE(state.money, 100.0);
         QCOMPARE(state.tickets, 0);
         QCOMPARE(state.quota, 5000);
@@ -148,16 +174,16 @@ private Q_SLOTS:
         for (int row = 0; row < 5; ++row) {
             for (int column = 0; column < 3; ++column) {
                 QCOMPARE(fixture.cell_text(row, column), shown[row].mid(column, 1));
-                QCOMPARE(fixture.cell_style(row, column), window.base_reel_style);
+                QCOMPARE(fixture.cell_style(row, column), SlotPanel::base_reel_style());
             }
         }
         // The shown grid is not the outcome: that stays until the next spin draws one.
-        QCOMPARE(window.game->grid_results(), empty_grid());
+        QCOMPARE(fixture->rules().grid_results(), empty_grid());
         QCOMPARE(fixture.status_text(), kFreshStatus);
         QCOMPARE(fixture.effects_text(), QStringLiteral("なし"));
-        QVERIFY(window.spin_button->isEnabled());
-        QVERIFY(!window.purchase_button->isEnabled());
-        QVERIFY(window.credits_button->isHidden());
+        QVERIFY(fixture->spin_button()->isEnabled());
+        QVERIFY(!fixture->purchase_button()->isEnabled());
+        QVERIFY(fixture->credits_button()->isHidden());
         QCOMPARE(fixture.result_text(), QStringLiteral("今度こそノルマ達成を目指そう！"));
     }
 
@@ -172,17 +198,17 @@ private Q_SLOTS:
         QFETCH(int, answer);
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = fixture.window();
-        const GameState &state = window.game->state();
+        const GameState &state = fixture->state();
         // The quota is reached on the last permitted spin: the quota test comes before the deadline test.
         prepare_evaluation(fixture, 4979, 0, kSevenRow);
-        window.purchase_button->setEnabled(true);
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        fixture->purchase_button()->setEnabled(true);
+        QSignalSpy spy(fixture->achievement_manager(), &AchievementManager::achievementUnlocked);
         BoxRecorder recorder;
         DialogAnswerer answers;
         bool buttons_disabled_in_dialog = false;
         QTimer::singleShot(0, &window, [&] {
             buttons_disabled_in_dialog =
-                !window.spin_button->isEnabled() && !window.purchase_button->isEnabled();
+                !fixture->spin_button()->isEnabled() && !fixture->purchase_button()->isEnabled();
         });
         if (answer == 0) {
             answers.click(QStringLiteral("スタッフロールへ")).click(QMessageBox::Ok);
@@ -192,7 +218,7 @@ private Q_SLOTS:
             answers.close_without_choice();
         }
 
-        window.check_win();
+        fixture->check_win();
 
         QVERIFY(answers.unexpected().empty());
         QCOMPARE(answers.pending(), 0);
@@ -212,22 +238,22 @@ private Q_SLOTS:
             QCOMPARE(congratulation.icon, QMessageBox::Information);
             QCOMPARE(recorder.boxes[1].size(), std::size_t(1));
             QCOMPARE(recorder.boxes[1][0].second, QMessageBox::AcceptRole);
-            QCOMPARE(fixture.current_screen(), static_cast<QWidget *>(window.credits_screen));
+            QCOMPARE(fixture.current_screen(), static_cast<QWidget *>(fixture->credits_screen()));
             // The game stays as it ended until the next start.
             QVERIFY(!state.is_endless_mode);
             QCOMPARE(state.money, 5000.0);
-            QVERIFY(!window.spin_button->isEnabled());
-            QVERIFY(!window.purchase_button->isEnabled());
+            QVERIFY(!fixture->spin_button()->isEnabled());
+            QVERIFY(!fixture->purchase_button()->isEnabled());
         } else {
             QCOMPARE(answers.seen().size(), std::size_t(1));
             QVERIFY(state.is_endless_mode);
             QCOMPARE(state.quota, 0);
             QCOMPARE(state.money, 0.0);
             QCOMPARE(fixture.result_text(), kEndlessText);
-            QVERIFY(window.spin_button->isEnabled());
-            QVERIFY(!window.purchase_button->isEnabled());
-            QVERIFY(!window.credits_button->isHidden());
-            QCOMPARE(fixture.current_screen(), window.game_screen);
+            QVERIFY(fixture->spin_button()->isEnabled());
+            QVERIFY(!fixture->purchase_button()->isEnabled());
+            QVERIFY(!fixture->credits_button()->isHidden());
+            QCOMPARE(fixture.current_screen(), fixture->game_screen());
             QVERIFY(fixture.status_text().startsWith(QStringLiteral(
                 "<b><font color='#f1c40f'>エンドレスモード</font></b><br><b>スコア:</b> 0 ZOL")));
         }
@@ -235,18 +261,17 @@ private Q_SLOTS:
 
     void entering_endless_mode_keeps_what_exceeds_the_quota_as_the_score() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
         prepare_evaluation(fixture, 5209, 30, kSevenRow);
-        window.game->state().tickets = 4;
-        window.game->state().active_effects.insert_or_assign(effect_id::glittering_morning_sun,
-                                                             DurationRecord{6});
+        fixture->state().tickets = 4;
+        fixture->state().active_effects.insert_or_assign(effect_id::glittering_morning_sun,
+                                                         DurationRecord{6});
         DialogAnswerer answers;
         answers.click(QStringLiteral("まだ続ける"));
 
-        window.check_win(); // the sun doubles the row to 42: 5209 + 42 - 5000
+        fixture->check_win(); // the sun doubles the row to 42: 5209 + 42 - 5000
 
         QCOMPARE(answers.pending(), 0);
-        QCOMPARE(window.game->state().money, 251.0);
+        QCOMPARE(fixture->state().money, 251.0);
         QCOMPARE(fixture.status_text(),
                  QStringLiteral("<b><font color='#f1c40f'>エンドレスモード</font></b><br>"
                                 "<b>スコア:</b> 251 ZOL | <b>引換券:</b> 5枚"));
@@ -254,43 +279,40 @@ private Q_SLOTS:
 
     void enter_endless_mode_takes_the_quota_off_once() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
-        window.start_game();
-        window.game->state().money = 5230;
-        window.enter_endless_mode();
+        fixture->start_game();
+        fixture->state().money = 5230;
+        fixture->enter_endless_mode();
         QVERIFY(fixture.status_text().contains(QStringLiteral("<b>スコア:</b> 230 ZOL")));
         // A second entry, as from a quota dialog opened over another, finds a quota of 0.
-        window.enter_endless_mode();
-        QCOMPARE(window.game->state().money, 230.0);
+        fixture->enter_endless_mode();
+        QCOMPARE(fixture->state().money, 230.0);
         QVERIFY(fixture.status_text().contains(QStringLiteral("<b>スコア:</b> 230 ZOL")));
     }
 
     void endless_mode_applies_neither_the_quota_nor_the_deadline() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
         prepare_evaluation(fixture, 7000, -4, kLosing);
-        window.game->state().is_endless_mode = true;
-        window.game->state().quota = 0;
+        fixture->state().is_endless_mode = true;
+        fixture->state().quota = 0;
         DialogAnswerer answers;
-        window.check_win();
+        fixture->check_win();
         fixture.script().then_grid(kSevenRow);
-        window.game->generate_results();
-        window.check_win();
+        fixture->rules().generate_results();
+        fixture->check_win();
         QVERIFY(answers.seen().empty());
         QVERIFY(answers.unexpected().empty());
-        QCOMPARE(window.game->state().money, 7021.0);
-        QVERIFY(window.spin_button->isEnabled());
+        QCOMPARE(fixture->state().money, 7021.0);
+        QVERIFY(fixture->spin_button()->isEnabled());
     }
 
     void the_game_goes_on_below_zero_while_the_deadline_lasts() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
         prepare_evaluation(fixture, -7, 1, kLosing);
         DialogAnswerer answers;
-        window.check_win();
+        fixture->check_win();
         QVERIFY(answers.seen().empty());
         QVERIFY(answers.unexpected().empty());
-        QVERIFY(window.spin_button->isEnabled());
+        QVERIFY(fixture->spin_button()->isEnabled());
         QVERIFY(fixture.status_text().startsWith(QStringLiteral("<b>所持金:</b> -7 ZOL")));
     }
 
@@ -305,17 +327,17 @@ private Q_SLOTS:
         QFETCH(int, answer);
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = fixture.window();
-        const GameState &state = window.game->state();
+        const GameState &state = fixture->state();
         prepare_evaluation(fixture, 4999, 0, kLosing);
-        window.game->state().tickets = 9;
-        window.purchase_button->setEnabled(true);
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        fixture->state().tickets = 9;
+        fixture->purchase_button()->setEnabled(true);
+        QSignalSpy spy(fixture->achievement_manager(), &AchievementManager::achievementUnlocked);
         BoxRecorder recorder;
         DialogAnswerer answers;
         bool buttons_disabled_in_dialog = false;
         QTimer::singleShot(0, &window, [&] {
             buttons_disabled_in_dialog =
-                !window.spin_button->isEnabled() && !window.purchase_button->isEnabled();
+                !fixture->spin_button()->isEnabled() && !fixture->purchase_button()->isEnabled();
         });
         if (answer == 0) {
             answers.click(QStringLiteral("もう一度遊ぶ"));
@@ -325,7 +347,7 @@ private Q_SLOTS:
             answers.close_without_choice().click(QMessageBox::Ok);
         }
 
-        window.check_win();
+        fixture->check_win();
 
         QVERIFY(answers.unexpected().empty());
         QCOMPARE(answers.pending(), 0);
@@ -339,12 +361,12 @@ private Q_SLOTS:
 
         if (answer == 0) {
             QCOMPARE(answers.seen().size(), std::size_t(1));
-            QCOMPARE(fixture.current_screen(), window.game_screen);
+            QCOMPARE(fixture.current_screen(), fixture->game_screen());
             QCOMPARE(state.money, 100.0);
             QCOMPARE(state.tickets, 0);
             QCOMPARE(state.deadline, 50);
             QCOMPARE(fixture.result_text(), QStringLiteral("今度こそノルマ達成を目指そう！"));
-            QVERIFY(window.spin_button->isEnabled());
+            QVERIFY(fixture->spin_button()->isEnabled());
         } else {
             QCOMPARE(answers.seen().size(), std::size_t(2));
             const SeenDialog &farewell = answers.seen()[1];
@@ -352,26 +374,25 @@ private Q_SLOTS:
             QCOMPARE(farewell.text, QStringLiteral("お疲れさまでした。"));
             QCOMPARE(farewell.icon, QMessageBox::Information);
             QCOMPARE(recorder.boxes[1].size(), std::size_t(1));
-            QCOMPARE(fixture.current_screen(), static_cast<QWidget *>(window.credits_screen));
+            QCOMPARE(fixture.current_screen(), static_cast<QWidget *>(fixture->credits_screen()));
             QCOMPARE(state.tickets, 9);
-            QVERIFY(!window.spin_button->isEnabled());
+            QVERIFY(!fixture->spin_button()->isEnabled());
         }
     }
 
     void an_endless_game_that_runs_dry_also_counts_as_a_failure() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
-        const GameState &state = window.game->state();
-        window.start_game();
-        window.game->state().is_endless_mode = true;
-        window.game->state().quota = 0;
-        window.game->state().money = 4;
-        window.credits_button->show();
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        const GameState &state = fixture->state();
+        fixture->start_game();
+        fixture->state().is_endless_mode = true;
+        fixture->state().quota = 0;
+        fixture->state().money = 4;
+        fixture->credits_button()->show();
+        QSignalSpy spy(fixture->achievement_manager(), &AchievementManager::achievementUnlocked);
         DialogAnswerer answers;
         answers.click(QStringLiteral("もう一度遊ぶ"));
 
-        window.start_spin();
+        fixture->start_spin();
 
         QCOMPARE(answers.pending(), 0);
         verify_game_over_dialog(answers.seen().front(), QStringLiteral("スコアが尽きました。"));
@@ -379,23 +400,22 @@ private Q_SLOTS:
         // A fresh game in normal mode, with the credits button hidden again.
         QVERIFY(!state.is_endless_mode);
         QCOMPARE(state.money, 100.0);
-        QVERIFY(window.credits_button->isHidden());
+        QVERIFY(fixture->credits_button()->isHidden());
     }
 
     void the_back_to_title_button_asks_before_leaving() {
         GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
-        window.start_game();
-        window.game->state().money = 77;
+        fixture->start_game();
+        fixture->state().money = 77;
         DialogAnswerer answers;
         answers.click(QMessageBox::No).click(QMessageBox::Yes);
-        window.back_to_title_button->click();
-        QCOMPARE(fixture.current_screen(), window.game_screen);
-        window.back_to_title_button->click();
+        fixture->back_to_title_button()->click();
+        QCOMPARE(fixture.current_screen(), fixture->game_screen());
+        fixture->back_to_title_button()->click();
         QCOMPARE(answers.seen().size(), std::size_t(2));
         QCOMPARE(answers.seen()[1].title, QStringLiteral("確認"));
-        QCOMPARE(fixture.current_screen(), static_cast<QWidget *>(window.title_screen));
-        QCOMPARE(window.game->state().money, 77.0);
+        QCOMPARE(fixture.current_screen(), static_cast<QWidget *>(fixture->title_screen()));
+        QCOMPARE(fixture->state().money, 77.0);
     }
 };
 

@@ -1,7 +1,7 @@
 // Includes run downhill: the rules include nothing of ours but themselves, the screens and the sound know no
 // window, and only the window (and the tests) include the window. docs/architecture.md draws the folders.
-#include <QDirIterator>
-#include <QFile>
+#include "tests/support/source_files.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,29 +21,22 @@ QStringList includes_against_the_grain(const QString &root, const QString &folde
                                        const QStringList &allowed) {
     static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*"([^/"]+)/[^"]*")"));
     QStringList wrong;
-    QDirIterator files(root + QLatin1Char('/') + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            wrong.append(path + QStringLiteral(": cannot be read"));
+    for (const rillmint::testing::SourceFile &source : rillmint::testing::source_files(root, folder)) {
+        if (!source.text) {
+            wrong.append(source.path + QStringLiteral(": cannot be read"));
             continue;
         }
-        int line_number = 0;
-        while (!file.atEnd()) {
-            const QString line = QString::fromUtf8(file.readLine());
-            line_number += 1;
+        const QStringList lines = source.text->split(QLatin1Char('\n'));
+        for (int index = 0; index < lines.size(); ++index) {
+            const QString &line = lines[index];
             const QRegularExpressionMatch match = include.match(line);
             if (!match.hasMatch()) {
                 continue;
             }
             const QString target = match.captured(1);
             if (kOurFolders.contains(target) && !allowed.contains(target)) {
-                wrong.append(QStringLiteral("%1:%2 -> %3")
-                                 .arg(QDir(root).relativeFilePath(path))
-                                 .arg(line_number)
-                                 .arg(line.trimmed()));
+                wrong.append(
+                    QStringLiteral("%1:%2 -> %3").arg(source.relative).arg(index + 1).arg(line.trimmed()));
             }
         }
     }

@@ -139,12 +139,12 @@ private Q_SLOTS:
         };
         for (int opening = 0; opening < 2; ++opening) {
             QTimer::singleShot(50, &window, page_and_close);
-            window.show_instructions();
+            game->show_instructions();
             QCOMPARE(turned_to, 2);
         }
         QCOMPARE(opened_on, (QStringList{page_text(0), page_text(0)}));
         QVERIFY(window.findChildren<InstructionsDialog *>().isEmpty());
-        QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
+        QCOMPARE(game->screens()->currentWidget(), static_cast<QWidget *>(game->title_screen()));
     }
 };
 

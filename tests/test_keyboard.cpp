@@ -36,11 +36,11 @@ const QStringList kWorkedExample = {"７７７", "７♥●", "７♥★", "♪�
 
 // A new game on a shown, active window, as a player finds it after ゲーム開始.
 void start_shown_game(GameFixture &game) {
-    game->show();
-    game->activateWindow();
+    game.window().show();
+    game.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&game.window()));
     game->start_game();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->spin_button));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->spin_button()));
 }
 
 // A key as the player's keyboard sends it: to whatever holds the focus.
@@ -65,8 +65,8 @@ protected:
     }
 };
 
-bool spinning(const Rillmint &window) {
-    return std::any_of(window.is_spinning.begin(), window.is_spinning.end(), [](bool on) { return on; });
+bool spinning(GameFixture &game) {
+    return game->any_column_turning();
 }
 
 Grid grid_of(const QStringList &rows) {
@@ -100,16 +100,16 @@ private Q_SLOTS:
         DialogAnswerer answers;
 
         press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        QCOMPARE(game->game->state().deadline, 49);
-        QVERIFY(spinning(game.window()));
-        QVERIFY(!game->spin_button->isEnabled());
+        QCOMPARE(game->state().deadline, 49);
+        QVERIFY(spinning(game));
+        QVERIFY(!game->spin_button()->isEnabled());
         // Not on タイトルへ戻る, where the next key would ask to leave.
-        QVERIFY(QApplication::focusWidget() != game->back_to_title_button);
+        QVERIFY(QApplication::focusWidget() != game->back_to_title_button());
 
-        QTRY_VERIFY(game->spin_button->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->spin_button));
+        QTRY_VERIFY(game->spin_button()->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->spin_button()));
         press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        QCOMPARE(game->game->state().deadline, 48);
+        QCOMPARE(game->state().deadline, 48);
         QVERIFY(answers.unexpected().empty());
     }
 
@@ -127,18 +127,18 @@ private Q_SLOTS:
         press(key);
         press(key);
         press(key);
-        QCOMPARE(game->game->state().deadline, 49);
+        QCOMPARE(game->state().deadline, 49);
         QVERIFY(answers.seen().empty());
         QVERIFY(answers.unexpected().empty());
-        QTRY_VERIFY(game->spin_button->isEnabled());
-        QCOMPARE(game->game->state().deadline, 49);
+        QTRY_VERIFY(game->spin_button()->isEnabled());
+        QCOMPARE(game->state().deadline, 49);
     }
 
     void a_held_space_spins_only_once() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         start_shown_game(game);
         press(Qt::Key_Space);
-        QTRY_VERIFY(game->spin_button->isEnabled());
+        QTRY_VERIFY(game->spin_button()->isEnabled());
         // The keyboard's repeats of the same press, after the spin that it started.
         for (int repeat = 0; repeat < 3; ++repeat) {
             QWidget *target = QApplication::focusWidget();
@@ -149,8 +149,8 @@ private Q_SLOTS:
                 QApplication::sendEvent(target, &repeated);
             }
         }
-        QCOMPARE(game->game->state().deadline, 49);
-        QVERIFY(!spinning(game.window()));
+        QCOMPARE(game->state().deadline, 49);
+        QVERIFY(!spinning(game));
     }
 
     // The focus waits on the game screen while Spin is greyed out; the screen shows no focus of its own, so
@@ -161,18 +161,18 @@ private Q_SLOTS:
         DialogAnswerer answers;
         QVERIFY(QTest::qWaitForWindowExposed(&game.window()));
         // タイトルへ戻る stays as it is through a spin; Spin is repainted as it is greyed out and back.
-        PaintCounter unchanged(game->back_to_title_button);
-        PaintCounter spin(game->spin_button);
-        game->game_screen->update();
+        PaintCounter unchanged(game->back_to_title_button());
+        PaintCounter spin(game->spin_button());
+        game->game_screen()->update();
         QTRY_VERIFY(unchanged.count > 0); // the screen's first paint
         unchanged.count = 0;
         spin.count = 0;
 
         press(Qt::Key_Space);
-        QVERIFY(spinning(game.window()));
-        QCOMPARE(QApplication::focusWidget(), game->game_screen);
-        QTRY_VERIFY(game->spin_button->isEnabled());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->spin_button));
+        QVERIFY(spinning(game));
+        QCOMPARE(QApplication::focusWidget(), game->game_screen());
+        QTRY_VERIFY(game->spin_button()->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->spin_button()));
         // Spin's last repaint comes with whatever else was to be repainted when the spin ended.
         QTRY_VERIFY(spin.count >= 2);
         QCOMPARE(unchanged.count, 0);
@@ -211,25 +211,26 @@ private Q_SLOTS:
         // The default No was pressed: the game goes on, and the key did not reach Spin.
         QVERIFY2(!gave_up, "the box stayed open after Space on its focused button");
         QCOMPARE(pressed, QStringLiteral("&No"));
-        QCOMPARE(game.current_screen(), game->game_screen);
-        QCOMPARE(game->game->state().deadline, 50);
-        QVERIFY(!spinning(game.window()));
-        QCOMPARE(game->focusWidget(), static_cast<QWidget *>(game->spin_button));
+        QCOMPARE(game.current_screen(), game->game_screen());
+        QCOMPARE(game->state().deadline, 50);
+        QVERIFY(!spinning(game));
+        QCOMPARE(game.window().focusWidget(), static_cast<QWidget *>(game->spin_button()));
     }
 
     void tab_goes_through_the_tiles_in_reading_order_and_on_to_purchase() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         start_shown_game(game);
         press(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->back_to_title_button));
-        for (ShopItemWidget *tile : game->item_widgets) {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->back_to_title_button()));
+        for (ShopItemWidget *tile : game->item_widgets()) {
             press(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tile));
         }
         press(Qt::Key_Space); // selects the last tile, which enables 購入
         press(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->purchase_button));
-        for (auto tile = game->item_widgets.crbegin(); tile != game->item_widgets.crend(); ++tile) {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->purchase_button()));
+        const QList<ShopItemWidget *> tiles = game->item_widgets();
+        for (auto tile = tiles.crbegin(); tile != tiles.crend(); ++tile) {
             press(Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(*tile));
         }
@@ -238,9 +239,9 @@ private Q_SLOTS:
     void a_click_on_a_tile_leaves_the_focus_on_spin() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         start_shown_game(game);
-        QTest::mouseClick(game->item_widgets[1], Qt::LeftButton);
-        QCOMPARE(game->selected_item_widget, game->item_widgets[1]);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->spin_button));
+        QTest::mouseClick(game->item_widgets()[1], Qt::LeftButton);
+        QCOMPARE(game->selected_item_widget(), game->item_widgets()[1]);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->spin_button()));
     }
 
     // 購入 is greyed out after a purchase. Qt would hand its focus on to the next control in the Tab chain,
@@ -269,55 +270,55 @@ private Q_SLOTS:
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         start_shown_game(game);
         DialogAnswerer answers;
-        const bool reaches_quota = money >= game->game->state().quota;
+        const bool reaches_quota = money >= game->state().quota;
         if (reaches_quota) {
             answers.click(QStringLiteral("まだ続ける"));
         }
-        game->game->state().money = money;
-        game->game->state().tickets = tickets;
+        game->state().money = money;
+        game->state().tickets = tickets;
         if (while_spinning) {
             press(Qt::Key_Space);
-            QVERIFY(spinning(game.window()));
+            QVERIFY(spinning(game));
         }
 
-        ShopItemWidget *kit = game->item_widgets[3]; // 救急安定キット, 3 tickets
+        ShopItemWidget *kit = game->item_widgets()[3]; // 救急安定キット, 3 tickets
         if (with_mouse) {
             QTest::mouseClick(kit, Qt::LeftButton);
-            QTest::mouseClick(game->purchase_button, Qt::LeftButton);
+            QTest::mouseClick(game->purchase_button(), Qt::LeftButton);
         } else {
             kit->setFocus(Qt::TabFocusReason);
             press(Qt::Key_Space);
-            QCOMPARE(game->selected_item_widget, kit);
-            while (QApplication::focusWidget() != game->purchase_button &&
-                   QApplication::focusWidget() != game->back_to_title_button) {
+            QCOMPARE(game->selected_item_widget(), kit);
+            while (QApplication::focusWidget() != game->purchase_button() &&
+                   QApplication::focusWidget() != game->back_to_title_button()) {
                 press(Qt::Key_Tab);
             }
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->purchase_button));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->purchase_button()));
             press(Qt::Key_Space);
         }
-        QCOMPARE(game->game->state().tickets, bought ? tickets - 3 : tickets);
-        QCOMPARE(game->game->state().is_endless_mode, reaches_quota);
+        QCOMPARE(game->state().tickets, bought ? tickets - 3 : tickets);
+        QCOMPARE(game->state().is_endless_mode, reaches_quota);
         if (reaches_quota) {
             // The window manager gives the window back its activation when the dialog closes.
-            game->activateWindow();
+            game.window().activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&game.window()));
         }
-        QVERIFY(QApplication::focusWidget() != game->back_to_title_button);
+        QVERIFY(QApplication::focusWidget() != game->back_to_title_button());
 
-        QTRY_VERIFY(!spinning(game.window()));
-        QTRY_VERIFY(game->spin_button->isEnabled());
+        QTRY_VERIFY(!spinning(game));
+        QTRY_VERIFY(game->spin_button()->isEnabled());
         QCOMPARE(QApplication::focusWidget(),
-                 bought ? static_cast<QWidget *>(game->spin_button) : game->purchase_button);
-        const int deadline = game->game->state().deadline;
+                 bought ? static_cast<QWidget *>(game->spin_button()) : game->purchase_button());
+        const int deadline = game->state().deadline;
         press(Qt::Key_Space);
-        QCOMPARE(spinning(game.window()), bought);
-        QCOMPARE(game->game->state().deadline, bought && !reaches_quota ? deadline - 1 : deadline);
+        QCOMPARE(spinning(game), bought);
+        QCOMPARE(game->state().deadline, bought && !reaches_quota ? deadline - 1 : deadline);
         if (!bought) {
-            QCOMPARE(game->result_label->text(), QStringLiteral("引換券が足りません！"));
+            QCOMPARE(game->result_label()->text(), QStringLiteral("引換券が足りません！"));
         }
         QCOMPARE(answers.seen().size(), std::size_t(reaches_quota ? 1 : 0));
         QVERIFY(answers.unexpected().empty());
-        QTRY_VERIFY(!spinning(game.window()));
+        QTRY_VERIFY(!spinning(game));
     }
 
     void arrow_keys_move_within_the_tile_grid_data() {
@@ -340,10 +341,10 @@ private Q_SLOTS:
         QFETCH(int, to);
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         start_shown_game(game);
-        game->item_widgets[from]->setFocus(Qt::TabFocusReason);
+        game->item_widgets()[from]->setFocus(Qt::TabFocusReason);
         press(key);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->item_widgets[to]));
-        QVERIFY(game->selected_item_widget == nullptr);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(game->item_widgets()[to]));
+        QVERIFY(game->selected_item_widget() == nullptr);
     }
 
     void a_key_on_a_focused_tile_selects_it_as_a_click_does_data() {
@@ -356,39 +357,40 @@ private Q_SLOTS:
         QFETCH(int, key);
         GameFixture clicked(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         clicked->start_game();
-        QTest::mousePress(clicked->item_widgets[0], Qt::LeftButton);
-        QTest::mousePress(clicked->item_widgets[4], Qt::LeftButton);
+        QTest::mousePress(clicked->item_widgets()[0], Qt::LeftButton);
+        QTest::mousePress(clicked->item_widgets()[4], Qt::LeftButton);
 
         GameFixture keyed(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         start_shown_game(keyed);
         for (int index : {0, 4}) {
-            keyed->item_widgets[index]->setFocus(Qt::TabFocusReason);
+            keyed->item_widgets()[index]->setFocus(Qt::TabFocusReason);
             press(key);
         }
-        QCOMPARE(keyed->selected_item_widget, keyed->item_widgets[4]);
-        QCOMPARE(keyed->item_desc_label->text(), clicked->item_desc_label->text());
-        QVERIFY(keyed->purchase_button->isEnabled());
-        for (int index = 0; index < keyed->item_widgets.size(); ++index) {
-            QCOMPARE(keyed->item_widgets[index]->styleSheet(), clicked->item_widgets[index]->styleSheet());
+        QCOMPARE(keyed->selected_item_widget(), keyed->item_widgets()[4]);
+        QCOMPARE(keyed->item_desc_label()->text(), clicked->item_desc_label()->text());
+        QVERIFY(keyed->purchase_button()->isEnabled());
+        for (int index = 0; index < keyed->item_widgets().size(); ++index) {
+            QCOMPARE(keyed->item_widgets()[index]->styleSheet(),
+                     clicked->item_widgets()[index]->styleSheet());
         }
-        QCOMPARE(keyed->item_widgets[4]->styleSheet().count(kSelected), 2);
+        QCOMPARE(keyed->item_widgets()[4]->styleSheet().count(kSelected), 2);
         // Space on 購入 then buys, and a key on a tile never spins.
-        keyed->game->state().tickets = 3;
-        press(Qt::Key_Tab);
-        press(Qt::Key_Tab);
-        press(Qt::Key_Tab);
-        press(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(keyed->purchase_button));
+        keyed->state().tickets = 3;
+        // From the fifth tile over the tiles after it to 購入.
+        for (int tile = 4; tile < keyed->item_widgets().size(); ++tile) {
+            press(Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(keyed->purchase_button()));
         press(Qt::Key_Space);
-        QCOMPARE(keyed->game->state().tickets, 0);
-        QCOMPARE(keyed->result_label->text(), QStringLiteral("『シンキングトランジスタ』を購入しました！"));
-        QCOMPARE(keyed->game->state().deadline, 50);
+        QCOMPARE(keyed->state().tickets, 0);
+        QCOMPARE(keyed->result_label()->text(), QStringLiteral("『シンキングトランジスタ』を購入しました！"));
+        QCOMPARE(keyed->state().deadline, 50);
     }
 
     void the_focus_mark_shows_apart_from_the_borders_and_leaves_the_style_sheet() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         start_shown_game(game);
-        ShopItemWidget *tile = game->item_widgets[2];
+        ShopItemWidget *tile = game->item_widgets()[2];
         const QColor mark(shop_styles::kFocusMarkColour);
         const auto mark_pixels = [&] {
             const QImage image = tile->grab().toImage();
@@ -406,7 +408,7 @@ private Q_SLOTS:
             return count;
         };
         QCOMPARE(mark_pixels(), 0);
-        game->select_shop_item(tile);
+        game->select(tile->item_name());
         QCOMPARE(mark_pixels(), 0);
         const QString style = tile->styleSheet();
         tile->setFocus(Qt::TabFocusReason);
@@ -421,13 +423,13 @@ private Q_SLOTS:
     void each_tile_is_one_pressable_button_named_with_its_item_and_cost() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         game->start_game();
-        for (ShopItemWidget *tile : game->item_widgets) {
+        for (ShopItemWidget *tile : game->item_widgets()) {
             QAccessibleInterface *face = QAccessible::queryAccessibleInterface(tile);
             QVERIFY(face != nullptr);
             QCOMPARE(face->role(), QAccessible::Button);
             QCOMPARE(face->text(QAccessible::Name),
-                     QStringLiteral("%1、引換券%2枚").arg(tile->item_name).arg(tile->item_data.cost));
-            QCOMPARE(face->text(QAccessible::Description), tile->item_data.desc);
+                     QStringLiteral("%1、引換券%2枚").arg(tile->item_name()).arg(tile->item_data().cost));
+            QCOMPARE(face->text(QAccessible::Description), tile->item_data().desc);
             QCOMPARE(face->childCount(), 0);
             QVERIFY(face->state().selectable);
             QVERIFY(!face->state().selected);
@@ -435,19 +437,19 @@ private Q_SLOTS:
             QVERIFY(
                 face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         }
-        QCOMPARE(QAccessible::queryAccessibleInterface(game->item_widgets[1])->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(game->item_widgets()[1])->text(QAccessible::Name),
                  QStringLiteral("暁の途、引換券2枚"));
     }
 
     void pressing_a_tile_through_accessibility_selects_it() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         game->start_game();
-        ShopItemWidget *first = game->item_widgets[0];
-        ShopItemWidget *second = game->item_widgets[5];
+        ShopItemWidget *first = game->item_widgets()[0];
+        ShopItemWidget *second = game->item_widgets()[5];
         QAccessible::queryAccessibleInterface(first)->actionInterface()->doAction(
             QAccessibleActionInterface::pressAction());
-        QCOMPARE(game->selected_item_widget, first);
-        QVERIFY(game->purchase_button->isEnabled());
+        QCOMPARE(game->selected_item_widget(), first);
+        QVERIFY(game->purchase_button()->isEnabled());
         QVERIFY(QAccessible::queryAccessibleInterface(first)->state().selected);
 
         QAccessible::queryAccessibleInterface(second)->actionInterface()->doAction(
@@ -456,23 +458,23 @@ private Q_SLOTS:
         QVERIFY(QAccessible::queryAccessibleInterface(second)->state().selected);
 
         // A purchase ends the selection, for the screen reader too.
-        game->game->state().tickets = 5;
-        game->purchase_button->click();
+        game->state().tickets = 5;
+        game->purchase_button()->click();
         QVERIFY(!QAccessible::queryAccessibleInterface(second)->state().selected);
     }
 
     void the_reel_cells_read_in_row_order_and_a_winning_cell_says_so() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         game->start_game();
-        game->game->grid_results() = grid_of(kWorkedExample);
-        game->update_grid(game->game->grid_results());
+        game->rules().grid_results() = grid_of(kWorkedExample);
+        game->slot_panel()->show_grid(game->rules().grid_results());
         QAccessibleInterface *grid =
-            QAccessible::queryAccessibleInterface(game->grid_labels[0][0]->parentWidget());
+            QAccessible::queryAccessibleInterface(game->grid_label(0, 0)->parentWidget());
         QVERIFY(grid != nullptr);
         QCOMPARE(grid->childCount(), 15);
         for (int index = 0; index < 15; ++index) {
             QAccessibleInterface *cell = grid->child(index);
-            QCOMPARE(cell->object(), static_cast<QObject *>(game->grid_labels[index / 3][index % 3]));
+            QCOMPARE(cell->object(), static_cast<QObject *>(game->grid_label(index / 3, index % 3)));
             QCOMPARE(cell->text(QAccessible::Name), kWorkedExample[index / 3].mid(index % 3, 1));
             QCOMPARE(cell->text(QAccessible::Description),
                      QStringLiteral("%1行%2列").arg(index / 3 + 1).arg(index % 3 + 1));
@@ -481,8 +483,8 @@ private Q_SLOTS:
         game->check_win();
         int winners = 0;
         for (int index = 0; index < 15; ++index) {
-            QLabel *label = game->grid_labels[index / 3][index % 3];
-            const bool won = label->styleSheet() == game->win_reel_style;
+            QLabel *label = game->grid_label(index / 3, index % 3);
+            const bool won = label->styleSheet() == SlotPanel::win_reel_style();
             const QString symbol = kWorkedExample[index / 3].mid(index % 3, 1);
             QCOMPARE(grid->child(index)->text(QAccessible::Name),
                      won ? QStringLiteral("%1、当たり").arg(symbol) : symbol);
@@ -490,7 +492,7 @@ private Q_SLOTS:
         }
         QVERIFY(winners > 0 && winners < 15);
 
-        game->reset_colors();
+        game->slot_panel()->reset_colors();
         for (int index = 0; index < 15; ++index) {
             QCOMPARE(grid->child(index)->text(QAccessible::Name),
                      kWorkedExample[index / 3].mid(index % 3, 1));
@@ -501,13 +503,13 @@ private Q_SLOTS:
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         game->start_game();
         game->start_spin();
-        QCOMPARE(QAccessible::queryAccessibleInterface(game->result_label)->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(game->result_label())->text(QAccessible::Name),
                  QStringLiteral("Spinning..."));
-        QCOMPARE(QAccessible::queryAccessibleInterface(game->status_label)->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(game->status_label())->text(QAccessible::Name),
                  QStringLiteral("所持金: 100 ZOL | 引換券: 0枚 | ノルマ: 5000 | 期限: 50"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(game->active_effects_label)->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(game->active_effects_label())->text(QAccessible::Name),
                  QStringLiteral("なし"));
-        QTRY_VERIFY(!spinning(game.window()));
+        QTRY_VERIFY(!spinning(game));
     }
 
     // A screen reader counts a scroll area's children, then asks for each by index; a scroll bar hidden in
@@ -518,7 +520,7 @@ private Q_SLOTS:
         game.window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&game.window()));
         game->show_achievement_screen();
-        QScrollArea *area = game->achievement_screen->scroll_area;
+        QScrollArea *area = game->achievement_screen()->scroll_area;
         QTRY_VERIFY(area->verticalScrollBar()->isVisible());
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(area);
         QVERIFY(face != nullptr);

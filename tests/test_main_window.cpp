@@ -4,6 +4,7 @@
 #include "app/window_placement.h"
 #include "game/active_effects.h"
 #include "game/effects.h"
+#include "game/shop_table.h"
 #include "screens/credits_screen.h"
 #include "screens/reel_grid.h"
 #include "screens/shop_item_widget.h"
@@ -112,25 +113,25 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         QCOMPARE(window.windowTitle(), QStringLiteral("Rillmint(リルミント)"));
         QCOMPARE(window.geometry(), QRect(100, 100, 1100, 700));
-        QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.title_screen));
-        QCOMPARE(window.centralWidget(), static_cast<QWidget *>(window.stacked_widget));
+        QCOMPARE(game.current_screen(), static_cast<QWidget *>(game->title_screen()));
+        QCOMPARE(window.centralWidget(), static_cast<QWidget *>(game->screens()));
         // The game screen is built, and it, the staff roll and the achievement list join the stack, once the
         // title screen has been drawn; so is the window's icon set.
-        QCOMPARE(window.stacked_widget->count(), 1);
-        QCOMPARE(window.game_screen, nullptr);
+        QCOMPARE(game->screens()->count(), 1);
+        QCOMPARE(game->game_screen(), nullptr);
         QVERIFY(window.windowIcon().isNull());
         window.show();
-        QTRY_COMPARE(window.stacked_widget->count(), 4);
-        QCOMPARE(window.stacked_widget->widget(0), static_cast<QWidget *>(window.title_screen));
-        QCOMPARE(window.stacked_widget->widget(1), window.game_screen);
-        QCOMPARE(window.stacked_widget->widget(2), static_cast<QWidget *>(window.credits_screen));
-        QCOMPARE(window.stacked_widget->widget(3), static_cast<QWidget *>(window.achievement_screen));
-        QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.title_screen));
-        QVERIFY(!window.credits_screen->isVisible());
-        QVERIFY(!window.achievement_screen->isVisible());
+        QTRY_COMPARE(game->screens()->count(), 4);
+        QCOMPARE(game->screens()->widget(0), static_cast<QWidget *>(game->title_screen()));
+        QCOMPARE(game->screens()->widget(1), game->game_screen());
+        QCOMPARE(game->screens()->widget(2), static_cast<QWidget *>(game->credits_screen()));
+        QCOMPARE(game->screens()->widget(3), static_cast<QWidget *>(game->achievement_screen()));
+        QCOMPARE(game.current_screen(), static_cast<QWidget *>(game->title_screen()));
+        QVERIFY(!game->credits_screen()->isVisible());
+        QVERIFY(!game->achievement_screen()->isVisible());
         QVERIFY(!window.windowIcon().isNull());
-        QVERIFY(window.notification_label != nullptr);
-        QCOMPARE(window.notification_label->parentWidget(), window.game_screen);
+        QVERIFY(game->notification_label() != nullptr);
+        QCOMPARE(game->notification_label()->parentWidget(), game->game_screen());
     }
 
     void a_screen_shown_before_the_first_paint_joins_the_stack_in_its_place_data() {
@@ -145,52 +146,52 @@ private Q_SLOTS:
         GameFixture game(GameFixture::Assets::None, nullptr, GameFixture::Screens::Waiting);
         Rillmint &window = game.window();
         if (place == 1) {
-            window.start_game();
+            game->start_game();
         } else if (place == 2) {
-            window.show_credits_screen();
+            game->show_credits_screen();
         } else {
-            window.show_achievement_screen();
+            game->show_achievement_screen();
         }
-        QWidget *const screens[] = {window.title_screen, window.game_screen, window.credits_screen,
-                                    window.achievement_screen};
+        QWidget *const screens[] = {game->title_screen(), game->game_screen(), game->credits_screen(),
+                                    game->achievement_screen()};
         QVERIFY(screens[1] != nullptr);
         QCOMPARE(game.current_screen(), screens[place]);
-        QCOMPARE(window.stacked_widget->indexOf(screens[place]), place);
+        QCOMPARE(game->screens()->indexOf(screens[place]), place);
         QCOMPARE(screens[place]->window(), static_cast<QWidget *>(&window));
         // The rest follow, each in its place.
-        QTRY_COMPARE(window.stacked_widget->count(), 4);
+        QTRY_COMPARE(game->screens()->count(), 4);
         for (int index = 0; index < 4; ++index) {
-            QCOMPARE(window.stacked_widget->widget(index), screens[index]);
+            QCOMPARE(game->screens()->widget(index), screens[index]);
         }
     }
 
     void construction_fixes_the_starting_constants_and_tables() {
         GameFixture game;
-        Rillmint &window = game.window();
-        QCOMPARE(window.game->start().initial_money, 100);
-        QCOMPARE(window.game->start().initial_tickets, 0);
-        QCOMPARE(window.game->start().initial_quota, 5000);
-        QCOMPARE(window.game->start().initial_deadline, 50);
+        QCOMPARE(game->rules().start().initial_money, 100);
+        QCOMPARE(game->rules().start().initial_tickets, 0);
+        QCOMPARE(game->rules().start().initial_quota, 5000);
+        QCOMPARE(game->rules().start().initial_deadline, 50);
         QCOMPARE(symbol_texts(), (QStringList{"７", "♥", "★", "●", "♪"}));
         QCOMPARE(symbol_table().size(), std::size_t(5));
         QCOMPARE(symbol_table()[0].value, 7);
         QCOMPARE(symbol_table()[4].value, 1);
-        QCOMPARE(window.game->shop_items().size(), 8);
-        QCOMPARE(window.spin_button->text(), QStringLiteral("スピン！ (5 ZOL)"));
-        for (const auto &row : window.game->grid_results()) {
+        // The window's game sells the shop's table.
+        QCOMPARE(&game->rules().shop_items(), &shop_table());
+        QCOMPARE(game->spin_button()->text(), QStringLiteral("スピン！ (5 ZOL)"));
+        for (const auto &row : game->rules().grid_results()) {
             for (Symbol cell : row) {
                 QCOMPARE(cell, kNoSymbol);
             }
         }
-        QVERIFY(std::none_of(window.is_spinning.begin(), window.is_spinning.end(), [](bool b) { return b; }));
+        QVERIFY(!game->any_column_turning());
     }
 
     void escape_on_the_game_screen_asks_and_no_keeps_the_game() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = game.window();
-        window.start_game();
-        window.game->state().money = 321;
-        window.game->state().deadline = 7;
+        game->start_game();
+        game->state().money = 321;
+        game->state().deadline = 7;
         const QString status = game.status_text();
 
         DialogAnswerer answers;
@@ -203,31 +204,31 @@ private Q_SLOTS:
                  QStringLiteral("タイトル画面に戻りますか？\n（現在のゲームの進捗は失われます）"));
         QCOMPARE(asked.icon, QMessageBox::Question);
         QCOMPARE(asked.default_button, QStringLiteral("No"));
-        QCOMPARE(game.current_screen(), window.game_screen);
-        QCOMPARE(window.game->state().money, 321.0);
-        QCOMPARE(window.game->state().deadline, 7);
+        QCOMPARE(game.current_screen(), game->game_screen());
+        QCOMPARE(game->state().money, 321.0);
+        QCOMPARE(game->state().deadline, 7);
         QCOMPARE(game.status_text(), status);
     }
 
     void escape_answered_yes_returns_to_the_title_and_keeps_the_state_until_the_next_game() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = game.window();
-        window.start_game();
-        window.game->state().money = 321;
+        game->start_game();
+        game->state().money = 321;
 
         DialogAnswerer answers;
         answers.click(QMessageBox::Yes);
         QTest::keyClick(&window, Qt::Key_Escape);
-        QCOMPARE(game.current_screen(), static_cast<QWidget *>(window.title_screen));
-        QCOMPARE(window.game->state().money, 321.0);
+        QCOMPARE(game.current_screen(), static_cast<QWidget *>(game->title_screen()));
+        QCOMPARE(game->state().money, 321.0);
 
-        window.start_game();
-        QCOMPARE(window.game->state().money, 100.0);
-        QCOMPARE(window.game->state().tickets, 0);
-        QCOMPARE(window.game->state().quota, 5000);
-        QCOMPARE(window.game->state().deadline, 50);
-        QVERIFY(window.game->state().active_effects.empty());
-        QVERIFY(!window.game->state().is_endless_mode);
+        game->start_game();
+        QCOMPARE(game->state().money, 100.0);
+        QCOMPARE(game->state().tickets, 0);
+        QCOMPARE(game->state().quota, 5000);
+        QCOMPARE(game->state().deadline, 50);
+        QVERIFY(game->state().active_effects.empty());
+        QVERIFY(!game->state().is_endless_mode);
     }
 
     void escape_away_from_the_game_screen_asks_nothing_data() {
@@ -242,9 +243,9 @@ private Q_SLOTS:
         GameFixture game;
         Rillmint &window = game.window();
         if (screen == 2) {
-            window.show_credits_screen();
+            game->show_credits_screen();
         } else if (screen == 3) {
-            window.show_achievement_screen();
+            game->show_achievement_screen();
         }
         DialogAnswerer answers;
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -252,34 +253,34 @@ private Q_SLOTS:
         QVERIFY(answers.seen().empty());
         QVERIFY(answers.unexpected().empty());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
-        QCOMPARE(window.stacked_widget->currentIndex(), screen);
+        QCOMPARE(game->screens()->currentIndex(), screen);
     }
 
     void the_reel_grid_is_fifteen_square_cells_ten_apart_row_zero_on_top() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = game.window();
         window.show();
-        window.start_game();
+        game->start_game();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *grid = qobject_cast<QGridLayout *>(window.grid_labels[0][0]->parentWidget()->layout());
+        auto *grid = qobject_cast<QGridLayout *>(game->grid_label(0, 0)->parentWidget()->layout());
         QVERIFY(grid != nullptr);
         QCOMPARE(grid->spacing(), 10);
         QCOMPARE(grid->count(), 15);
-        const QSize cell_size = window.grid_labels[0][0]->size();
+        const QSize cell_size = game->grid_label(0, 0)->size();
         QCOMPARE(cell_size.width(), cell_size.height());
         for (int row = 0; row < 5; ++row) {
             for (int column = 0; column < 3; ++column) {
-                QCOMPARE(grid->itemAtPosition(row, column)->widget(), window.grid_labels[row][column]);
-                QLabel *cell = window.grid_labels[row][column];
+                QCOMPARE(grid->itemAtPosition(row, column)->widget(), game->grid_label(row, column));
+                QLabel *cell = game->grid_label(row, column);
                 QCOMPARE(cell->size(), cell_size);
                 QCOMPARE(cell->alignment(), Qt::AlignCenter);
                 if (row > 0) {
-                    QCOMPARE(cell->y() - window.grid_labels[row - 1][column]->y(), cell_size.height() + 10);
-                    QCOMPARE(cell->x(), window.grid_labels[row - 1][column]->x());
+                    QCOMPARE(cell->y() - game->grid_label(row - 1, column)->y(), cell_size.height() + 10);
+                    QCOMPARE(cell->x(), game->grid_label(row - 1, column)->x());
                 }
                 if (column > 0) {
-                    QCOMPARE(cell->x() - window.grid_labels[row][column - 1]->x(), cell_size.width() + 10);
-                    QCOMPARE(cell->y(), window.grid_labels[row][column - 1]->y());
+                    QCOMPARE(cell->x() - game->grid_label(row, column - 1)->x(), cell_size.width() + 10);
+                    QCOMPARE(cell->y(), game->grid_label(row, column - 1)->y());
                 }
             }
         }
@@ -290,17 +291,17 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_COMPARE(window.stacked_widget->count(), 4);
+        QTRY_COMPARE(game->screens()->count(), 4);
         settle();
         QCOMPARE(window.geometry(), QRect(100, 100, 1100, 700));
 
-        window.start_game();
+        game->start_game();
         settle();
         QCOMPARE(window.geometry(), QRect(100, 100, 1100, 700));
 
         // A spin to its end: new texts in the status and result lines.
-        window.start_spin();
-        QTRY_VERIFY_WITH_TIMEOUT(window.spin_button->isEnabled(), 5000);
+        game->start_spin();
+        QTRY_VERIFY_WITH_TIMEOUT(game->spin_button()->isEnabled(), 5000);
         settle();
         QCOMPARE(window.geometry(), QRect(100, 100, 1100, 700));
         // Every screen fits the smallest window the game is made for.
@@ -327,46 +328,42 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.start_game();
+        game->start_game();
         window.resize(size);
         if (endless) {
-            window.game->state().money = 5100;
-            window.enter_endless_mode();
+            game->state().money = 5100;
+            game->enter_endless_mode();
         }
         if (every_effect) {
-            window.game->state().active_effects.insert_or_assign(effect_id::sprouting_life,
-                                                                 DurationRecords{{3}, {1}});
-            window.game->state().active_effects.insert_or_assign(effect_id::path_of_dawn, true);
-            window.game->state().active_effects.insert_or_assign(effect_id::thinking_transistor,
-                                                                 DurationRecord{2});
-            window.game->state().active_effects.insert_or_assign(effect_id::glittering_morning_sun,
-                                                                 DurationRecord{9});
-            window.game->state().active_effects.insert_or_assign(effect_id::dancing_capacitor,
-                                                                 ChargesRecord{3});
-            window.game->state().active_effects.insert_or_assign(effect_id::corruption, DurationRecord{9});
-            window.update_status();
+            game->state().active_effects.insert_or_assign(effect_id::sprouting_life,
+                                                          DurationRecords{{3}, {1}});
+            game->state().active_effects.insert_or_assign(effect_id::path_of_dawn, true);
+            game->state().active_effects.insert_or_assign(effect_id::thinking_transistor, DurationRecord{2});
+            game->state().active_effects.insert_or_assign(effect_id::glittering_morning_sun,
+                                                          DurationRecord{9});
+            game->state().active_effects.insert_or_assign(effect_id::dancing_capacitor, ChargesRecord{3});
+            game->state().active_effects.insert_or_assign(effect_id::corruption, DurationRecord{9});
+            game->update_status();
         }
-        window.select_shop_item(window.item_widgets.last());
+        game->select(game->item_widgets().last()->item_name());
         settle();
         QCOMPARE(window.size(), size);
 
         const QRect inside_window = window.rect();
-        const QList<QWidget *> shown = shown_labels_and_buttons(window.game_screen);
-        for (const auto &row : window.grid_labels) {
-            for (QLabel *cell : row) {
-                QVERIFY(shown.contains(cell));
-            }
+        const QList<QWidget *> shown = shown_labels_and_buttons(game->game_screen());
+        for (QLabel *cell : game->grid_labels()) {
+            QVERIFY(shown.contains(cell));
         }
         for (QWidget *widget :
-             {static_cast<QWidget *>(window.status_label), static_cast<QWidget *>(window.spin_button),
-              static_cast<QWidget *>(window.active_effects_label),
-              static_cast<QWidget *>(window.result_label),
-              static_cast<QWidget *>(window.back_to_title_button),
-              static_cast<QWidget *>(window.item_desc_label),
-              static_cast<QWidget *>(window.purchase_button)}) {
+             {static_cast<QWidget *>(game->status_label()), static_cast<QWidget *>(game->spin_button()),
+              static_cast<QWidget *>(game->active_effects_label()),
+              static_cast<QWidget *>(game->result_label()),
+              static_cast<QWidget *>(game->back_to_title_button()),
+              static_cast<QWidget *>(game->item_desc_label()),
+              static_cast<QWidget *>(game->purchase_button())}) {
             QVERIFY2(shown.contains(widget), qPrintable(describe(widget)));
         }
-        QCOMPARE(shown.contains(window.credits_button), endless);
+        QCOMPARE(shown.contains(game->credits_button()), endless);
         for (QWidget *widget : shown) {
             const QRect place = rect_in_window(widget);
             QVERIFY2(inside_window.contains(place), qPrintable(describe(widget)));
@@ -395,10 +392,10 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.start_game();
+        game->start_game();
         window.resize(size);
         settle();
-        auto *cell = static_cast<ReelCell *>(window.grid_labels[2][1]);
+        auto *cell = static_cast<ReelCell *>(game->grid_label(2, 1));
         const int side = cell->width();
         QCOMPARE(cell->height(), side);
         QCOMPARE(side > 100, larger_than_designed);
@@ -408,7 +405,7 @@ private Q_SLOTS:
         // The style's 50 px symbol is for a 100 px cell; the style itself is the same at every size.
         QCOMPARE(cell->font().pixelSize(), 50);
         QCOMPARE(cell->symbol_font().pixelSize(), qRound(50.0 * side / 100.0));
-        QCOMPARE(cell->styleSheet(), window.base_reel_style);
+        QCOMPARE(cell->styleSheet(), SlotPanel::base_reel_style());
     }
 
     void a_cell_shows_its_symbol_in_its_style_with_the_grid_in_its_corners_data() {
@@ -427,9 +424,9 @@ private Q_SLOTS:
         window.resize(size);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.start_game();
+        game->start_game();
         settle();
-        QLabel *cell = window.grid_labels[2][1];
+        QLabel *cell = game->grid_label(2, 1);
         const auto look = [&](const QString &symbol, const QString &style) {
             cell->setText(symbol);
             cell->setStyleSheet(style);
@@ -450,7 +447,7 @@ private Q_SLOTS:
         const QColor cell_colour(0xec, 0xf0, 0xf1);
         const QColor win_colour(0xe7, 0x4c, 0x3c);
 
-        const QImage star = look(QStringLiteral("★"), window.base_reel_style);
+        const QImage star = look(QStringLiteral("★"), SlotPanel::base_reel_style());
         QCOMPARE(star.pixelColor(0, 0), grid_colour);
         QCOMPARE(star.pixelColor(star.width() - 1, star.height() - 1), grid_colour);
         QCOMPARE(star.pixelColor(star.width() / 8, star.height() / 2), cell_colour);
@@ -458,14 +455,14 @@ private Q_SLOTS:
         QVERIFY2(dark_in_star > star.width(), qPrintable(QString::number(dark_in_star)));
         QCOMPARE(count(star, win_colour), 0);
 
-        const QImage note = look(QStringLiteral("♪"), window.base_reel_style);
+        const QImage note = look(QStringLiteral("♪"), SlotPanel::base_reel_style());
         QVERIFY(note != star);
-        const QImage winning_star = look(QStringLiteral("★"), window.win_reel_style);
+        const QImage winning_star = look(QStringLiteral("★"), SlotPanel::win_reel_style());
         QCOMPARE(winning_star.pixelColor(0, 0), grid_colour);
         QVERIFY(count(winning_star, win_colour) > star.width());
         QCOMPARE(count(winning_star.copy(winning_star.rect().adjusted(8, 8, -8, -8)), grid_colour), 0);
         // Back to the first look: the same pixels as before.
-        QCOMPARE(look(QStringLiteral("★"), window.base_reel_style), star);
+        QCOMPARE(look(QStringLiteral("★"), SlotPanel::base_reel_style()), star);
     }
 
     void a_spin_keeps_the_cells_sizes_and_their_symbols_size() {
@@ -475,22 +472,20 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.start_game();
+        game->start_game();
         settle();
-        auto *cell = static_cast<ReelCell *>(window.grid_labels[4][2]);
+        auto *cell = static_cast<ReelCell *>(game->grid_label(4, 2));
         const int symbol_size = cell->symbol_font().pixelSize();
         EventCounter resizes({QEvent::Resize});
         cell->parentWidget()->installEventFilter(&resizes);
-        for (const auto &row : window.grid_labels) {
-            for (QLabel *each : row) {
-                each->installEventFilter(&resizes);
-            }
+        for (QLabel *each : game->grid_labels()) {
+            each->installEventFilter(&resizes);
         }
         // The second spin starts from a winning cell, which goes back to the base style.
         for (int spin = 0; spin < 2; ++spin) {
-            window.start_spin();
-            QTRY_VERIFY_WITH_TIMEOUT(window.spin_button->isEnabled(), 5000);
-            cell->setStyleSheet(window.win_reel_style);
+            game->start_spin();
+            QTRY_VERIFY_WITH_TIMEOUT(game->spin_button()->isEnabled(), 5000);
+            cell->setStyleSheet(SlotPanel::win_reel_style());
         }
         settle();
         QCOMPARE(resizes.count(), 0);
@@ -522,18 +517,17 @@ private Q_SLOTS:
 
     void update_grid_changes_texts_only_and_reset_colors_styles_only() {
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = game.window();
-        window.start_game();
-        window.grid_labels[1][2]->setStyleSheet(window.win_reel_style);
-        window.update_grid(grid_from_rows({"７７７", "♥♥♥", "★★★", "●●●", "♪♪♪"}));
+        game->start_game();
+        game->grid_label(1, 2)->setStyleSheet(SlotPanel::win_reel_style());
+        game->slot_panel()->show_grid(grid_from_rows({"７７７", "♥♥♥", "★★★", "●●●", "♪♪♪"}));
         QCOMPARE(game.cell_text(0, 0), QStringLiteral("７"));
         QCOMPARE(game.cell_text(4, 2), QStringLiteral("♪"));
-        QCOMPARE(game.cell_style(1, 2), window.win_reel_style);
-        QCOMPARE(game.cell_style(0, 0), window.base_reel_style);
-        QCOMPARE(window.game->grid_results(), empty_grid());
+        QCOMPARE(game.cell_style(1, 2), SlotPanel::win_reel_style());
+        QCOMPARE(game.cell_style(0, 0), SlotPanel::base_reel_style());
+        QCOMPARE(game->rules().grid_results(), empty_grid());
 
-        window.reset_colors();
-        QCOMPARE(game.cell_style(1, 2), window.base_reel_style);
+        game->slot_panel()->reset_colors();
+        QCOMPARE(game.cell_style(1, 2), SlotPanel::base_reel_style());
         QCOMPARE(game.cell_text(1, 2), QStringLiteral("♥"));
     }
 
@@ -541,14 +535,14 @@ private Q_SLOTS:
         GameFixture game;
         Rillmint &window = game.window();
         QCOMPARE(
-            window.base_reel_style,
+            SlotPanel::base_reel_style(),
             QStringLiteral(
                 "QLabel { background-color: #ecf0f1; color: #2c3e50; font-family: 'Segoe UI Symbol'; "
                 "font-size: 50px; font-weight: bold; border: 2px solid #34495e; border-radius: 10px; }"));
-        QString expected = window.base_reel_style;
+        QString expected = SlotPanel::base_reel_style();
         expected.replace(QStringLiteral("color: #2c3e50;"), QStringLiteral("color: #e74c3c;"));
-        QCOMPARE(window.win_reel_style, expected);
-        QVERIFY(window.win_reel_style.contains(QStringLiteral("background-color: #ecf0f1;")));
+        QCOMPARE(SlotPanel::win_reel_style(), expected);
+        QVERIFY(SlotPanel::win_reel_style().contains(QStringLiteral("background-color: #ecf0f1;")));
         QCOMPARE(
             window.styleSheet(),
             QStringLiteral("QMainWindow, QWidget { background-color: #2c3e50; } QLabel { color: #ecf0f1; "
@@ -561,20 +555,20 @@ private Q_SLOTS:
         GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
         Rillmint &window = game.window();
         window.show();
-        window.start_game();
+        game->start_game();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto top = [](QWidget *widget) { return rect_in_window(widget).top(); };
-        QVERIFY(top(window.status_label) < top(window.grid_labels[0][0]));
-        QVERIFY(top(window.active_effects_label) > top(window.grid_labels[4][0]));
-        QVERIFY(top(window.spin_button) > top(window.active_effects_label));
-        QVERIFY(top(window.result_label) > top(window.spin_button));
-        QCOMPARE(window.active_effects_label->minimumHeight(), 80);
-        QVERIFY(window.active_effects_label->wordWrap());
-        QVERIFY(!window.credits_button->isVisible());
-        QCOMPARE(window.back_to_title_button->text(), QStringLiteral("タイトルへ戻る"));
-        QCOMPARE(window.back_to_title_button->styleSheet(),
+        QVERIFY(top(game->status_label()) < top(game->grid_label(0, 0)));
+        QVERIFY(top(game->active_effects_label()) > top(game->grid_label(4, 0)));
+        QVERIFY(top(game->spin_button()) > top(game->active_effects_label()));
+        QVERIFY(top(game->result_label()) > top(game->spin_button()));
+        QCOMPARE(game->active_effects_label()->minimumHeight(), 80);
+        QVERIFY(game->active_effects_label()->wordWrap());
+        QVERIFY(!game->credits_button()->isVisible());
+        QCOMPARE(game->back_to_title_button()->text(), QStringLiteral("タイトルへ戻る"));
+        QCOMPARE(game->back_to_title_button()->styleSheet(),
                  QStringLiteral("font-size: 14px; padding: 5px; background-color: #34495e;"));
-        QCOMPARE(window.credits_button->styleSheet(), window.back_to_title_button->styleSheet());
+        QCOMPARE(game->credits_button()->styleSheet(), game->back_to_title_button()->styleSheet());
     }
 
     void the_window_keeps_its_size_whatever_script_the_result_line_shows() {
@@ -584,22 +578,22 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.start_game();
+        game->start_game();
         const QStringList texts = {QStringLiteral("Spinning..."), QStringLiteral("残念！また挑戦してね"),
                                    QStringLiteral("Spinning..."),
                                    QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！")};
         // The first round lays the new game screen out; from then on nothing may move.
         for (const QString &text : texts) {
-            window.result_label->setText(text);
+            game->result_label()->setText(text);
             QCoreApplication::processEvents();
         }
         const QSize size = window.size();
         const QSize minimum = window.minimumSize();
-        const int line_height = window.result_label->minimumSizeHint().height();
+        const int line_height = game->result_label()->minimumSizeHint().height();
         for (const QString &text : texts) {
-            window.result_label->setText(text);
+            game->result_label()->setText(text);
             QCoreApplication::processEvents();
-            QCOMPARE(window.result_label->minimumSizeHint().height(), line_height);
+            QCOMPARE(game->result_label()->minimumSizeHint().height(), line_height);
             QCOMPARE(window.minimumSize(), minimum);
             QCOMPARE(window.size(), size);
         }
@@ -607,25 +601,24 @@ private Q_SLOTS:
 
     void setup_game_variables_restores_every_starting_value() {
         GameFixture game;
-        Rillmint &window = game.window();
-        window.game->state().money = -42.0;
-        window.game->state().tickets = 9;
-        window.game->state().quota = 0;
-        window.game->state().deadline = -3;
-        window.game->state().spin_cost = 99;
-        window.game->state().is_endless_mode = true;
-        window.game->state().active_effects.insert_or_assign(effect_id::corruption, DurationRecord{4});
-        window.game->grid_results() = grid_from_rows({"７７７", "７７７", "７７７", "７７７", "７７７"});
-        window.game->setup_game_variables();
-        QCOMPARE(window.game->state().money, 100.0);
-        QCOMPARE(window.game->state().tickets, 0);
-        QCOMPARE(window.game->state().quota, 5000);
-        QCOMPARE(window.game->state().deadline, 50);
-        QCOMPARE(window.game->state().spin_cost, 5);
-        QVERIFY(!window.game->state().is_endless_mode);
-        QVERIFY(window.game->state().active_effects.empty());
+        game->state().money = -42.0;
+        game->state().tickets = 9;
+        game->state().quota = 0;
+        game->state().deadline = -3;
+        game->state().spin_cost = 99;
+        game->state().is_endless_mode = true;
+        game->state().active_effects.insert_or_assign(effect_id::corruption, DurationRecord{4});
+        game->rules().grid_results() = grid_from_rows({"７７７", "７７７", "７７７", "７７７", "７７７"});
+        game->rules().setup_game_variables();
+        QCOMPARE(game->state().money, 100.0);
+        QCOMPARE(game->state().tickets, 0);
+        QCOMPARE(game->state().quota, 5000);
+        QCOMPARE(game->state().deadline, 50);
+        QCOMPARE(game->state().spin_cost, 5);
+        QVERIFY(!game->state().is_endless_mode);
+        QVERIFY(game->state().active_effects.empty());
         // Only the game state is set afresh; the last outcome stays.
-        QCOMPARE(window.game->grid_results()[0][0], symbol_from_text(QStringLiteral("７")));
+        QCOMPARE(game->rules().grid_results()[0][0], symbol_from_text(QStringLiteral("７")));
     }
 
     void the_effect_map_keeps_places_on_replace_and_moves_a_remade_entry_to_the_end() {

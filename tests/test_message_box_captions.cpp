@@ -32,6 +32,8 @@ QPushButton *button_reading(QWidget *root, const QString &text) {
     return nullptr;
 }
 
+const QStringList kSevenRow = {"７７７", "♥★●", "★●♥", "●♥★", "♪★♥"};
+
 // The boxes the game opens, each reached as a player reaches it where a player can.
 enum class Box {
     ReturnToTitle,
@@ -129,19 +131,25 @@ private Q_SLOTS:
             QTRY_COMPARE(answers.seen().size(), std::size_t(2));
             break;
         case Box::Quota:
-            answers.click(QStringLiteral("まだ続ける"));
-            button_reading(&window, QStringLiteral("ゲーム開始"))->click();
-            window.achieve_quota();
-            break;
         case Box::Congratulation:
-            answers.click(QMessageBox::Ok);
-            window.end_game_win();
+            if (box == Box::Quota) {
+                answers.click(QStringLiteral("まだ続ける"));
+            } else {
+                answers.click(QStringLiteral("スタッフロールへ")).click(QMessageBox::Ok);
+            }
+            button_reading(&window, QStringLiteral("ゲーム開始"))->click();
+            // The spin that settles now reaches the quota: a row of "７" on 4979 ZOL.
+            game->state().money = 4979;
+            game->spin_button()->setEnabled(false);
+            game.script().then_grid(kSevenRow);
+            game->rules().generate_results();
+            game->check_win();
             break;
         case Box::GameOver:
         case Box::Farewell:
             answers.click(QStringLiteral("スタッフロールへ")).click(QMessageBox::Ok);
             button_reading(&window, QStringLiteral("ゲーム開始"))->click();
-            window.game_over(QStringLiteral("期限までにノルマを達成できませんでした。"));
+            game->game_over(QStringLiteral("期限までにノルマを達成できませんでした。"));
             break;
         case Box::NoAnswer:
             answers.click(QMessageBox::Ok);

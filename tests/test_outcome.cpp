@@ -45,7 +45,7 @@ private Q_SLOTS:
         script.then_grid(kFill);
         ActiveEffects effects;
         Grid grid = empty_grid();
-        draw_outcome(grid, effects, script);
+        draw_outcome(grid, effects, shop_table(), script);
         QCOMPARE(script.draws_made(), 15);
         verify_script_used_up(script);
         QCOMPARE(rows_of(grid), kFill);
@@ -68,7 +68,7 @@ private Q_SLOTS:
         QFETCH(QStringList, held);
         QFETCH(int, passes);
         ActiveEffects effects = effects_with(held);
-        QCOMPARE(forcing_passes(effects), passes);
+        QCOMPARE(forcing_passes(effects, shop_table()), passes);
 
         // Each pass that misses draws its one fraction and nothing more.
         ScriptedRandomSource script;
@@ -77,7 +77,7 @@ private Q_SLOTS:
             script.then_fraction(0.7);
         }
         Grid grid = empty_grid();
-        draw_outcome(grid, effects, script);
+        draw_outcome(grid, effects, shop_table(), script);
         QCOMPARE(script.draws_made(), 15 + passes);
         verify_script_used_up(script);
         QCOMPARE(rows_of(grid), kFill);
@@ -89,7 +89,7 @@ private Q_SLOTS:
         script.then_grid(kFill).then_fraction(0.95);
         script_row_pass(script, 2, 4);
         Grid grid = empty_grid();
-        draw_outcome(grid, effects, script);
+        draw_outcome(grid, effects, shop_table(), script);
         verify_script_used_up(script);
         QCOMPARE(rows_of(grid), (QStringList{"♥★●", "♪７♥", "♪♪♪", "●♥★", "♪♪７"}));
     }
@@ -123,7 +123,7 @@ private Q_SLOTS:
             }
         }
         Grid grid = empty_grid();
-        draw_outcome(grid, effects, script);
+        draw_outcome(grid, effects, shop_table(), script);
         verify_script_used_up(script);
         QCOMPARE(rows_of(grid), expected);
     }
@@ -146,7 +146,7 @@ private Q_SLOTS:
         script.then_grid(kFill);
         script_row_pass(script, target_row, source_row);
         Grid grid = empty_grid();
-        draw_outcome(grid, effects, script);
+        draw_outcome(grid, effects, shop_table(), script);
         verify_script_used_up(script);
         QCOMPARE(rows_of(grid), expected);
     }
@@ -174,7 +174,7 @@ private Q_SLOTS:
         script.then_grid(kFill);
         script_run_pass(script, target_column, start_row, source_column);
         Grid grid = empty_grid();
-        draw_outcome(grid, effects, script);
+        draw_outcome(grid, effects, shop_table(), script);
         verify_script_used_up(script);
         QCOMPARE(rows_of(grid), expected);
     }
@@ -186,7 +186,7 @@ private Q_SLOTS:
         script_row_pass(script, 0, 4);    // row 0 becomes "♪♪♪"
         script_run_pass(script, 2, 1, 1); // column 2 rows 1-3 take row 0's middle, now "♪"
         Grid grid = empty_grid();
-        draw_outcome(grid, effects, script);
+        draw_outcome(grid, effects, shop_table(), script);
         verify_script_used_up(script);
         QCOMPARE(rows_of(grid), (QStringList{"♪♪♪", "♪７♪", "★●♪", "●♥♪", "♪♪７"}));
     }
@@ -198,7 +198,7 @@ private Q_SLOTS:
         script_run_pass(script, 1, 0, 2); // column 1 rows 0-2 become "●"
         script_row_pass(script, 1, 3);    // row 1 becomes "●" from row 3's leftmost, over the run
         Grid grid = empty_grid();
-        draw_outcome(grid, effects, script);
+        draw_outcome(grid, effects, shop_table(), script);
         verify_script_used_up(script);
         QCOMPARE(rows_of(grid), (QStringList{"♥●●", "●●●", "★●♪", "●♥★", "♪♪７"}));
     }
@@ -213,7 +213,7 @@ private Q_SLOTS:
         script_row_pass(script, 3, 1);    // ...and row 3 to "♪"
         script.then_fraction(0.2999);     // the capacitor's fraction comes last
         Grid grid = empty_grid();
-        draw_outcome(grid, effects, script);
+        draw_outcome(grid, effects, shop_table(), script);
         verify_script_used_up(script);
         // The outer columns end as "７" whatever the passes forced there; the middle column keeps its cells.
         QCOMPARE(rows_of(grid), (QStringList{"７★７", "７７７", "７●７", "７♪７", "７♪７"}));
@@ -227,7 +227,7 @@ private Q_SLOTS:
         ScriptedRandomSource script;
         script.then_grid(kFill).then_fraction(0.3);
         Grid grid = empty_grid();
-        draw_outcome(grid, effects, script);
+        draw_outcome(grid, effects, shop_table(), script);
         verify_script_used_up(script);
         QCOMPARE(rows_of(grid), kFill);
         QCOMPARE(std::get<ChargesRecord>(*effects.find(effect_id::dancing_capacitor)).charges, 2);
@@ -242,7 +242,7 @@ private Q_SLOTS:
             ScriptedRandomSource script;
             script.then_grid(kFill).then_fraction(fractions[spin]);
             Grid grid = empty_grid();
-            draw_outcome(grid, effects, script);
+            draw_outcome(grid, effects, shop_table(), script);
             verify_script_used_up(script);
             if (charges_after[spin] == 0) {
                 QVERIFY(!effects.contains(effect_id::dancing_capacitor));
@@ -255,7 +255,7 @@ private Q_SLOTS:
         ScriptedRandomSource script;
         script.then_grid(kFill);
         Grid grid = empty_grid();
-        draw_outcome(grid, effects, script);
+        draw_outcome(grid, effects, shop_table(), script);
         verify_script_used_up(script);
     }
 

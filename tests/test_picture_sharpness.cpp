@@ -4,6 +4,7 @@
 // 1920 × 1080 screen; each case looks at the first window (1100 × 700) and at the window maximised.
 #include "achievements/achievement_manager.h"
 #include "achievements/achievement_screen.h"
+#include "game/shop_table.h"
 #include "screens/credits_screen.h"
 #include "screens/shop_item_widget.h"
 #include "screens/title_screen.h"
@@ -113,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(ratio, expected_ratio());
 
         // Title: background and logo.
-        TitleScreenWidget *title = window.title_screen;
+        TitleScreenWidget *title = game->title_screen();
         check_background(title, title->background, title->_background_pixmap,
                          QStringLiteral("images/Rillmint_title_image.jpg"), ratio);
         auto *logo = qobject_cast<QLabel *>(title->layout()->itemAt(1)->widget());
@@ -121,27 +122,27 @@ private Q_SLOTS:
                             ratio);
 
         // Shop: every item's picture.
-        window.start_game();
-        QCOMPARE(window.item_widgets.size(), 8);
-        for (ShopItemWidget *tile : window.item_widgets) {
-            check_label_picture(tile->image_label, QStringLiteral("images/%1.png").arg(tile->item_name),
-                                QSize(60, 60), ratio);
+        game->start_game();
+        QCOMPARE(game->item_widgets().size(), shop_table().size());
+        for (ShopItemWidget *tile : game->item_widgets()) {
+            check_label_picture(picture_label_of(tile),
+                                QStringLiteral("images/%1.png").arg(tile->item_name()), QSize(60, 60), ratio);
         }
 
         // Achievement list: every achievement's picture, all unlocked.
         std::vector<QString> keys;
-        for (const auto &item : window.achievement_manager->achievements.items()) {
+        for (const auto &item : game->achievement_manager()->achievements.items()) {
             keys.push_back(QString::fromStdString(item.key()));
         }
         QCOMPARE(keys.size(), std::size_t(15));
         for (const QString &key : keys) {
-            window.achievement_manager->unlock(key);
+            game->achievement_manager()->unlock(key);
         }
-        window.show_achievement_screen();
-        AchievementScreen *list = window.achievement_screen;
+        game->show_achievement_screen();
+        AchievementScreen *list = game->achievement_screen();
         for (int row = 0; row < int(keys.size()); ++row) {
             const auto &entry =
-                window.achievement_manager->achievements[keys[std::size_t(row)].toStdString()];
+                game->achievement_manager()->achievements[keys[std::size_t(row)].toStdString()];
             auto *cell = qobject_cast<QLabel *>(list->grid_layout->itemAtPosition(row, 0)->widget());
             check_label_picture(
                 cell, QStringLiteral("images/achievements/") + AchievementManager::text_field(entry, "image"),
@@ -149,8 +150,8 @@ private Q_SLOTS:
         }
 
         // Staff roll: its background, and each logo in the credits, whose file Qt picks for the ratio.
-        window.show_credits_screen();
-        RollCreditsScreen *credits = window.credits_screen;
+        game->show_credits_screen();
+        RollCreditsScreen *credits = game->credits_screen();
         check_background(credits, credits->background, credits->_background_pixmap,
                          QStringLiteral("images/Rillmint_end.jpg"), ratio);
         const QRegularExpression picture(QStringLiteral("<img src='([^']+)' width='(\\d+)'>"));
@@ -168,7 +169,7 @@ private Q_SLOTS:
             ++logos;
         }
         QCOMPARE(logos, 5);
-        window.show_title_screen();
+        game->show_title_screen();
     }
 };
 

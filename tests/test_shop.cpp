@@ -3,6 +3,7 @@
 // test_shop_screen.cpp.
 #include "achievements/achievement_manager.h"
 #include "game/game.h"
+#include "game/shop_table.h"
 #include "tests/support/rules_checks.h"
 #include "tests/support/scripted_random_source.h"
 #include "tests/support/tracked_game.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <iterator>
 #include <memory>
 
 using namespace rillmint;
@@ -31,12 +33,12 @@ struct ShopGame : TrackedGame {
 
     Purchase buy(const QString &name) {
         const Purchase bought = game.purchase(name);
-        if (bought.bought) {
+        if (bought.bought()) {
             game.update_status();
         }
         return bought;
     }
-    QString effects() { return game.update_status().effects_summary; }
+    QString effects() { return lines_of(game.update_status().effects); }
 };
 
 } // namespace
@@ -45,6 +47,62 @@ class ShopTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The one test that holds the shop's own items: a new item changes this table and no other test.
+    void the_shop_sells_its_eight_items_in_order() {
+        struct Row {
+            const char *name;
+            int cost;
+            const char *desc;
+            QString id;
+            ItemEffect effect;
+            int duration, charges, payout, penalty, extra_spins, multiplier, passes, line_bonus_percent;
+            double chance;
+        };
+        const Row rows[] = {
+            {"始まった生命", 1, "5スピン後に20 ZOL獲得。", effect_id::sprouting_life,
+             ItemEffect::DelayedPayout, 5, 0, 20, 0, 0, 1, 0, 0, 0.0},
+            {"暁の途", 2, "次の当たりでの獲得ZOLが2倍になる。", effect_id::path_of_dawn,
+             ItemEffect::NextWinMultiplier, 0, 0, 0, 0, 0, 2, 0, 0, 0.0},
+            {"白黒サイコロ", 2, "50%の確率で所持金が10減少、50%の確率で50増加する。", effect_id::dice_gamble,
+             ItemEffect::MoneyGamble, 0, 0, 50, 10, 0, 1, 0, 0, 0.5},
+            {"救急安定キット", 3, "期限を2スピン分追加する。", effect_id::emergency_kit,
+             ItemEffect::ExtraSpins, 0, 0, 0, 0, 2, 1, 0, 0, 0.0},
+            {"シンキングトランジスタ", 3, "3スピンの間、当たりやすさが2倍になる。",
+             effect_id::thinking_transistor, ItemEffect::ForcingPasses, 3, 0, 0, 0, 0, 1, 1, 0, 0.0},
+            {"煌めく朝の日", 5, "10スピンの間、各シンボルの基礎値が2倍になる。",
+             effect_id::glittering_morning_sun, ItemEffect::ValueMultiplier, 10, 0, 0, 0, 0, 2, 0, 0, 0.0},
+            {"ダンシングコンデンサ", 5, "30%の確率で左右の列が最強シンボルで揃う(3回発動で消滅)。",
+             effect_id::dancing_capacitor, ItemEffect::OuterColumnFill, 0, 3, 0, 0, 0, 1, 0, 0, 0.3},
+            {"堕落の途", 15,
+             "10スピンの間、当たりやすさが3倍になり、当たりライン数×ノルマの1%を追加で獲得する。",
+             effect_id::corruption, ItemEffect::ForcingPasses, 10, 0, 0, 0, 0, 1, 2, 1, 0.0},
+        };
+        QCOMPARE(shop_table().size(), int(std::size(rows)));
+        int index = 0;
+        for (const auto &[key, item] : shop_table()) {
+            const Row &row = rows[index];
+            const QString name = QString::fromUtf8(row.name);
+            QCOMPARE(key, name);
+            QCOMPARE(item.name, name);
+            QCOMPARE(item.cost, row.cost);
+            QCOMPARE(item.desc, QString::fromUtf8(row.desc));
+            QCOMPARE(item.id, row.id);
+            QCOMPARE(item.effect, row.effect);
+            QCOMPARE(item.duration, row.duration);
+            QCOMPARE(item.charges, row.charges);
+            QCOMPARE(item.payout, row.payout);
+            QCOMPARE(item.penalty, row.penalty);
+            QCOMPARE(item.extra_spins, row.extra_spins);
+            QCOMPARE(item.multiplier, row.multiplier);
+            QCOMPARE(item.passes, row.passes);
+            QCOMPARE(item.line_bonus_percent, row.line_bonus_percent);
+            QCOMPARE(item.chance, row.chance);
+            QCOMPARE(item.picture(), QStringLiteral("images/%1.png").arg(name));
+            QCOMPARE(shop_item_for_effect(shop_table(), row.id), &item);
+            index += 1;
+        }
+    }
+
     void tickets_equal_to_the_cost_buy_the_item_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("cost");
@@ -63,26 +121,26 @@ private Q_SLOTS:
 
         const Purchase bought = tracked.buy(name);
 
-        QVERIFY(bought.bought);
+        QVERIFY(bought.bought());
+        QCOMPARE(bought.item->name, name);
         QCOMPARE(tracked.reports.count(QStringLiteral("purchase accepted")), 1);
         QCOMPARE(tracked.state().tickets, 0);
-        QCOMPARE(bought.result_text, QStringLiteral("『%1』を購入しました！").arg(name));
         QVERIFY(unlocked_names(spy).contains(QStringLiteral("初めてのおつかい")));
-        QVERIFY(tracked.game.update_status().status_text.contains(QStringLiteral("<b>引換券:</b> 0枚")));
+        QCOMPARE(tracked.game.update_status().tickets, 0);
     }
 
     void one_ticket_short_changes_nothing_but_the_result_line() {
         ShopGame tracked;
         tracked.state().tickets = 14;
-        const QString status = tracked.game.update_status().status_text;
+        const QString status = status_of(tracked.game.update_status());
         tracked.reports.lines.clear();
         QSignalSpy spy(&tracked.manager, &AchievementManager::achievementUnlocked);
 
         const Purchase refused = tracked.game.purchase(QStringLiteral("堕落の途"));
 
-        QVERIFY(!refused.bought);
+        QCOMPARE(refused.outcome, Purchase::Outcome::TooFewTickets);
+        QCOMPARE(refused.item->name, QStringLiteral("堕落の途"));
         QVERIFY(!refused.quota_reached);
-        QCOMPARE(refused.result_text, QStringLiteral("引換券が足りません！"));
         QCOMPARE(tracked.state().tickets, 14);
         QVERIFY(tracked.state().active_effects.empty());
         // No buy sound, no achievement.
@@ -90,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(tracked.reports.count(QStringLiteral("achievement earned")), 0);
         QCOMPARE(spy.count(), 0);
         QVERIFY(knows_locked(tracked.manager, "first_purchase"));
-        QCOMPARE(tracked.game.update_status().status_text, status);
+        QCOMPARE(status_of(tracked.game.update_status()), status);
     }
 
     void buying_a_running_effect_again_restarts_it_in_place() {
@@ -104,9 +162,7 @@ private Q_SLOTS:
         tracked.buy(QStringLiteral("シンキングトランジスタ"));
 
         QCOMPARE(unlocked_names(spy), QStringList{"無駄遣い"});
-        QCOMPARE(tracked.effects(),
-                 QStringLiteral(
-                     "<b>シンキングトランジスタ</b> (あと3スピン)<br><b>煌めく朝の日</b> (あと9スピン)"));
+        QCOMPARE(tracked.effects(), QStringLiteral("シンキングトランジスタ 3 spins | 煌めく朝の日 9 spins"));
         QCOMPARE(tracked.state().tickets, 20 - 3 - 5 - 3);
     }
 
@@ -125,9 +181,7 @@ private Q_SLOTS:
 
         QVERIFY(!unlocked_names(spy).contains(QStringLiteral("無駄遣い")));
         QVERIFY(knows_locked(tracked.manager, "shopaholic"));
-        QCOMPARE(tracked.effects(),
-                 QStringLiteral(
-                     "<b>煌めく朝の日</b> (あと7スピン)<br><b>シンキングトランジスタ</b> (あと3スピン)"));
+        QCOMPARE(tracked.effects(), QStringLiteral("煌めく朝の日 7 spins | シンキングトランジスタ 3 spins"));
     }
 
     void items_without_a_lasting_effect_never_count_as_bought_again_data() {
@@ -143,8 +197,8 @@ private Q_SLOTS:
         if (name == QStringLiteral("白黒サイコロ")) {
             tracked.script().then_fraction(0.9).then_fraction(0.9);
         }
-        QVERIFY(tracked.buy(name).bought);
-        QVERIFY(tracked.buy(name).bought);
+        QVERIFY(tracked.buy(name).bought());
+        QVERIFY(tracked.buy(name).bought());
         QCOMPARE(tracked.script().remaining(), 0);
         QVERIFY(knows_locked(tracked.manager, "shopaholic"));
         QVERIFY(tracked.state().active_effects.empty());
@@ -163,7 +217,7 @@ private Q_SLOTS:
         tracked.buy(QStringLiteral("始まった生命"));
 
         QCOMPARE(unlocked_names(spy), (QStringList{"初めてのおつかい", "未来への投資"}));
-        QCOMPARE(tracked.effects(), QStringLiteral("<b>始まった生命</b> x5 (最短あと5スピン)"));
+        QCOMPARE(tracked.effects(), QStringLiteral("始まった生命 x5 fewest 5 spins"));
         QCOMPARE(tracked.manager.stats.at("sprouting_life_purchases").get<int>(), 5);
         QCOMPARE(tracked.manager.achievements.at("investment_fund").at("progress").get<int>(), 5);
         QVERIFY(knows_locked(tracked.manager, "shopaholic"));
@@ -190,8 +244,7 @@ private Q_SLOTS:
 
         QCOMPARE(tracked.script().remaining(), 0);
         QCOMPARE(tracked.state().money, after);
-        QVERIFY(tracked.game.update_status().status_text.startsWith(
-            QStringLiteral("<b>所持金:</b> %1 ZOL").arg(after)));
+        QCOMPARE(tracked.game.update_status().money, after);
     }
 
     void the_quota_test_follows_every_purchase_data() {
@@ -223,7 +276,7 @@ private Q_SLOTS:
         const Purchase bought = tracked.buy(name);
 
         QCOMPARE(tracked.script().remaining(), 0);
-        QVERIFY(bought.bought);
+        QVERIFY(bought.bought());
         QCOMPARE(tracked.state().money, after);
         QCOMPARE(bought.quota_reached, reached);
     }
@@ -261,7 +314,7 @@ private Q_SLOTS:
         tracked.state().tickets = 6;
         tracked.buy(QStringLiteral("救急安定キット"));
         QCOMPARE(tracked.state().deadline, 52);
-        QVERIFY(tracked.game.update_status().status_text.endsWith(QStringLiteral("<b>期限:</b> 52")));
+        QCOMPARE(tracked.game.update_status().deadline, 52);
         tracked.state().is_endless_mode = true;
         tracked.state().quota = 0;
         tracked.buy(QStringLiteral("救急安定キット"));
@@ -273,8 +326,7 @@ private Q_SLOTS:
         tracked.state().tickets = 17;
         tracked.buy(QStringLiteral("暁の途"));
         tracked.buy(QStringLiteral("堕落の途"));
-        QCOMPARE(tracked.effects(),
-                 QStringLiteral("<b>暁の途</b> (次の当たりで発動)<br><b>堕落の途</b> (あと10スピン)"));
+        QCOMPARE(tracked.effects(), QStringLiteral("暁の途 next win | 堕落の途 10 spins"));
         // Corruption's two forcing passes both miss.
         tracked.script()
             .then_grid({"●●●", "７♥★", "★７♥", "７♥★", "♪★♥"})
@@ -286,8 +338,9 @@ private Q_SLOTS:
         const SpinSettlement settled = tracked.game.settle_spin();
 
         QCOMPARE(tracked.state().money, 162.0);
-        QCOMPARE(settled.result_text(), QStringLiteral("当たり！ 62 ZOLと引換券1枚獲得！"));
-        QCOMPARE(tracked.effects(), QStringLiteral("<b>堕落の途</b> (あと10スピン)"));
+        QCOMPARE(settled.total_win, 62.0);
+        QCOMPARE(settled.win_lines_count, 1);
+        QCOMPARE(tracked.effects(), QStringLiteral("堕落の途 10 spins"));
     }
 
     void the_summary_lists_effects_in_purchase_order() {
@@ -299,24 +352,26 @@ private Q_SLOTS:
         tracked.buy(QStringLiteral("ダンシングコンデンサ"));
         tracked.buy(QStringLiteral("暁の途"));
 
-        QCOMPARE(tracked.effects(), QStringLiteral("<b>煌めく朝の日</b> (あと10スピン)<br>"
-                                                   "<b>ダンシングコンデンサ</b> (あと3回)<br>"
-                                                   "<b>暁の途</b> (次の当たりで発動)"));
+        QCOMPARE(tracked.effects(),
+                 QStringLiteral("煌めく朝の日 10 spins | ダンシングコンデンサ 3 uses | 暁の途 next win"));
     }
 
     void an_item_bought_while_the_columns_turn_acts_on_the_evaluation_not_the_draw() {
         ShopGame tracked;
         tracked.state().tickets = 15;
         tracked.script().then_grid(kWorkedExample);
-        QCOMPARE(tracked.game.begin_spin().result_text(), QStringLiteral("Spinning..."));
+        const SpinStart spin = tracked.game.begin_spin();
+        QVERIFY(!spin.refused());
+        QVERIFY(spin.payouts.empty());
         QCOMPARE(tracked.script().remaining(), 0);
 
         const Purchase bought = tracked.buy(QStringLiteral("堕落の途"));
-        QCOMPARE(bought.result_text, QStringLiteral("『堕落の途』を購入しました！"));
+        QVERIFY(bought.bought());
 
         // The outcome drawn before the purchase, with the bonus of 50 per line on its evaluation.
         const SpinSettlement settled = tracked.game.settle_spin();
-        QCOMPARE(settled.result_text(), QStringLiteral("当たり！ 319 ZOLと引換券5枚獲得！"));
+        QCOMPARE(settled.total_win, 319.0);
+        QCOMPARE(settled.win_lines_count, 5);
         QCOMPARE(tracked.state().money, 100.0 - 5 + 69 + 250);
 
         // The next draw makes the two forcing passes.

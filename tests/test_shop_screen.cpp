@@ -5,6 +5,7 @@
 #include "app/rillmint.h"
 #include "audio/game_audio.h"
 #include "audio/sound_effect.h"
+#include "game/shop_table.h"
 #include "screens/credits_screen.h"
 #include "screens/shop_item_widget.h"
 #include "tests/support/dialogs.h"
@@ -32,36 +33,35 @@ const QString kUnmarked = QStringLiteral("border: 1px solid #3498db;");
 const QString kNoSelection = QStringLiteral("アイテムを選択してください");
 const QStringList kWorkedExample = {"７７７", "７♥●", "７♥★", "♪♥★", "●♥★"};
 
-ShopItemWidget *tile(Rillmint &window, const QString &name) {
-    for (ShopItemWidget *item : window.item_widgets) {
-        if (item->item_name == name) {
+ShopItemWidget *tile(GameFixture &game, const QString &name) {
+    for (ShopItemWidget *item : game->item_widgets()) {
+        if (item->item_name() == name) {
             return item;
         }
     }
     return nullptr;
 }
 
-void select(Rillmint &window, const QString &name, Qt::MouseButton button = Qt::LeftButton) {
-    ShopItemWidget *item = tile(window, name);
+void select(GameFixture &game, const QString &name, Qt::MouseButton button = Qt::LeftButton) {
+    ShopItemWidget *item = tile(game, name);
     QVERIFY2(item != nullptr, qPrintable(name));
     QTest::mousePress(item, button);
 }
 
-void buy(Rillmint &window, const QString &name) {
-    select(window, name);
-    window.purchase_button->click();
+void buy(GameFixture &game, const QString &name) {
+    select(game, name);
+    game->purchase_button()->click();
 }
 
-bool knows_locked(const Rillmint &window, const char *key) {
-    const auto &achievements = window.achievement_manager->achievements;
+bool knows_locked(GameFixture &game, const char *key) {
+    const auto &achievements = game->achievement_manager()->achievements;
     return achievements.contains(key) && !achievements.at(key).value("unlocked", true);
 }
 
-void verify_selection_ended(GameFixture &fixture, ShopItemWidget *bought) {
-    Rillmint &window = fixture.window();
-    QVERIFY(window.selected_item_widget == nullptr);
-    QCOMPARE(window.item_desc_label->text(), kNoSelection);
-    QVERIFY(!window.purchase_button->isEnabled());
+void verify_selection_ended(GameFixture &game, ShopItemWidget *bought) {
+    QVERIFY(game->selected_item_widget() == nullptr);
+    QCOMPARE(game->item_desc_label()->text(), kNoSelection);
+    QVERIFY(!game->purchase_button()->isEnabled());
     QCOMPARE(bought->styleSheet().count(kUnmarked), 2);
     QVERIFY(!bought->styleSheet().contains(kSelected));
 }
@@ -81,67 +81,65 @@ class ShopScreenTest : public QObject {
 
 private Q_SLOTS:
     void the_tiles_show_the_table_two_by_two_with_a_glyph_for_missing_pictures() {
-        GameFixture fixture(GameFixture::Assets::None);
-        Rillmint &window = fixture.window();
-        const QStringList names = {
-            "始まった生命",           "暁の途",       "白黒サイコロ",         "救急安定キット",
-            "シンキングトランジスタ", "煌めく朝の日", "ダンシングコンデンサ", "堕落の途"};
-        const int costs[] = {1, 2, 2, 3, 3, 5, 5, 15};
-        QCOMPARE(window.item_widgets.size(), 8);
-        auto *grid = qobject_cast<QGridLayout *>(window.item_widgets[0]->parentWidget()->layout());
+        GameFixture game(GameFixture::Assets::None);
+        const QList<ShopItemWidget *> tiles = game->item_widgets();
+        QCOMPARE(tiles.size(), shop_table().size());
+        auto *grid = qobject_cast<QGridLayout *>(tiles[0]->parentWidget()->layout());
         QVERIFY(grid != nullptr);
-        for (int index = 0; index < 8; ++index) {
-            ShopItemWidget *item = window.item_widgets[index];
-            QCOMPARE(item->item_name, names[index]);
+        int index = 0;
+        for (const auto &[name, row] : shop_table()) {
+            ShopItemWidget *item = tiles[index];
+            QCOMPARE(item->item_name(), name);
             QCOMPARE(grid->itemAtPosition(index / 2, index % 2)->widget(), static_cast<QWidget *>(item));
-            QCOMPARE(
-                item->name_label->text(),
-                QStringLiteral("<b>%1</b><br><small>(券%2枚)</small>").arg(names[index]).arg(costs[index]));
-            QCOMPARE(item->image_label->text(), QStringLiteral("❓"));
-            QCOMPARE(item->image_label->styleSheet(), QStringLiteral("font-size: 30px; color: #7f8c8d;"));
+            QCOMPARE(name_label_of(item)->text(),
+                     QStringLiteral("<b>%1</b><br><small>(券%2枚)</small>").arg(name).arg(row.cost));
+            QCOMPARE(picture_label_of(item)->text(), QStringLiteral("❓"));
+            QCOMPARE(picture_label_of(item)->styleSheet(),
+                     QStringLiteral("font-size: 30px; color: #7f8c8d;"));
             QCOMPARE(item->size(), QSize(120, 120));
             // The tile refers to its row of the game's shop table rather than a copy.
-            QCOMPARE(&item->item_data,
-                     static_cast<const ShopItem *>(window.game->shop_items().find(names[index])));
+            QCOMPARE(&item->item_data(), &row);
+            index += 1;
         }
-        QVERIFY(window.selected_item_widget == nullptr);
-        QCOMPARE(window.item_desc_label->text(), kNoSelection);
-        QVERIFY(!window.purchase_button->isEnabled());
+        // The price of the dearest item, as its tile shows it.
+        QCOMPARE(name_label_of(game->tile(QStringLiteral("堕落の途")))->text(),
+                 QStringLiteral("<b>堕落の途</b><br><small>(券15枚)</small>"));
+        QVERIFY(game->selected_item_widget() == nullptr);
+        QCOMPARE(game->item_desc_label()->text(), kNoSelection);
+        QVERIFY(!game->purchase_button()->isEnabled());
     }
 
     void selecting_another_tile_unmarks_the_first() {
-        GameFixture fixture(GameFixture::Assets::None);
-        Rillmint &window = fixture.window();
-        ShopItemWidget *first = tile(window, "暁の途");
-        ShopItemWidget *second = tile(window, "堕落の途");
+        GameFixture game(GameFixture::Assets::None);
+        ShopItemWidget *first = tile(game, "暁の途");
+        ShopItemWidget *second = tile(game, "堕落の途");
 
-        select(window, "暁の途");
+        select(game, "暁の途");
         QCOMPARE(first->styleSheet().count(kSelected), 2);
-        QVERIFY(window.purchase_button->isEnabled());
-        select(window, "堕落の途");
+        QVERIFY(game->purchase_button()->isEnabled());
+        select(game, "堕落の途");
 
         QCOMPARE(first->styleSheet().count(kUnmarked), 2);
         QVERIFY(!first->styleSheet().contains(kSelected));
         QVERIFY(!first->styleSheet().contains(QStringLiteral("border: 1px solid #2c3e50;")));
         QCOMPARE(second->styleSheet().count(kSelected), 2);
-        QCOMPARE(window.selected_item_widget, second);
+        QCOMPARE(game->selected_item_widget(), second);
         QCOMPARE(
-            window.item_desc_label->text(),
+            game->item_desc_label()->text(),
             QStringLiteral("<b>堕落の途</b><br>10スピンの間、当たりやすさが3倍になり、"
                            "当たりライン数×ノルマの1%を追加で獲得する。<br><small>必要: 券15枚</small>"));
-        QVERIFY(window.purchase_button->isEnabled());
+        QVERIFY(game->purchase_button()->isEnabled());
     }
 
     void clicking_the_selected_tile_again_keeps_it_selected() {
-        GameFixture fixture(GameFixture::Assets::None);
-        Rillmint &window = fixture.window();
-        select(window, "白黒サイコロ");
-        const QString description = window.item_desc_label->text();
-        select(window, "白黒サイコロ");
-        ShopItemWidget *dice = tile(window, "白黒サイコロ");
-        QCOMPARE(window.selected_item_widget, dice);
+        GameFixture game(GameFixture::Assets::None);
+        select(game, "白黒サイコロ");
+        const QString description = game->item_desc_label()->text();
+        select(game, "白黒サイコロ");
+        ShopItemWidget *dice = tile(game, "白黒サイコロ");
+        QCOMPARE(game->selected_item_widget(), dice);
         QCOMPARE(dice->styleSheet().count(kSelected), 2);
-        QCOMPARE(window.item_desc_label->text(), description);
+        QCOMPARE(game->item_desc_label()->text(), description);
         QCOMPARE(description,
                  QStringLiteral("<b>白黒サイコロ</b><br>50%の確率で所持金が10減少、50%の確率で50増加する。"
                                 "<br><small>必要: 券2枚</small>"));
@@ -158,34 +156,34 @@ private Q_SLOTS:
     void every_tile_shows_its_name_whole() {
         QFETCH(GameFixture::Assets, assets);
         QFETCH(bool, selected);
-        GameFixture fixture(assets, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
+        GameFixture game(assets, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.start_game();
-        for (ShopItemWidget *item : window.item_widgets) {
+        game->start_game();
+        for (ShopItemWidget *item : game->item_widgets()) {
             if (selected) {
-                window.select_shop_item(item);
+                game->select(item->item_name());
             }
             settle();
-            QLabel *name = item->name_label;
+            QLabel *name = name_label_of(item);
             const QRect room = name->contentsRect();
             // The name's own line, at the font it is drawn with: within the label's width, or wrapped
             // onto lines that the label is tall enough for.
             QFont name_font = name->font();
             name_font.setBold(true);
-            const int name_width = QFontMetrics(name_font).horizontalAdvance(item->item_name);
+            const int name_width = QFontMetrics(name_font).horizontalAdvance(item->item_name());
             QVERIFY2(name_width <= room.width() || name->heightForWidth(room.width()) <= room.height(),
                      qPrintable(QStringLiteral("%1: %2 px in %3 px")
-                                    .arg(item->item_name)
+                                    .arg(item->item_name())
                                     .arg(name_width)
                                     .arg(room.width())));
-            QVERIFY2(name->height() >= name->heightForWidth(name->width()), qPrintable(item->item_name));
+            QVERIFY2(name->height() >= name->heightForWidth(name->width()), qPrintable(item->item_name()));
             // Both labels lie inside the tile, one above the other.
             QVERIFY(item->rect().contains(name->geometry()));
-            QVERIFY(item->rect().contains(item->image_label->geometry()));
-            QVERIFY(item->image_label->geometry().bottom() < name->geometry().top());
-            QVERIFY(item->image_label->height() >= item->image_label->minimumSizeHint().height());
+            QVERIFY(item->rect().contains(picture_label_of(item)->geometry()));
+            QVERIFY(picture_label_of(item)->geometry().bottom() < name->geometry().top());
+            QVERIFY(picture_label_of(item)->height() >= picture_label_of(item)->minimumSizeHint().height());
         }
     }
 
@@ -202,17 +200,17 @@ private Q_SLOTS:
         QFETCH(int, clicks);
         QFETCH(QColor, border);
         QFETCH(int, border_width);
-        GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.start_game();
-        ShopItemWidget *item = tile(window, "シンキングトランジスタ");
+        game->start_game();
+        ShopItemWidget *item = tile(game, "シンキングトランジスタ");
         if (clicks >= 1) {
-            select(window, "シンキングトランジスタ");
+            select(game, "シンキングトランジスタ");
         }
         if (clicks >= 2) {
-            select(window, "暁の途");
+            select(game, "暁の途");
         }
         settle();
         const QImage picture = item->grab().toImage();
@@ -237,20 +235,20 @@ private Q_SLOTS:
         }
         const QColor background("#34495e");
         QCOMPARE(picture.pixelColor(inside.left(), height / 2), background);
-        QCOMPARE(picture.pixelColor(width / 2, item->name_label->geometry().bottom() + 1), background);
-        QCOMPARE(picture.pixelColor(width / 2, item->image_label->geometry().bottom() + 1), background);
+        QCOMPARE(picture.pixelColor(width / 2, name_label_of(item)->geometry().bottom() + 1), background);
+        QCOMPARE(picture.pixelColor(width / 2, picture_label_of(item)->geometry().bottom() + 1), background);
     }
 
     void a_missing_picture_is_marked_with_a_grey_question_mark() {
-        GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.start_game();
+        game->start_game();
         settle();
-        ShopItemWidget *item = window.item_widgets.first();
+        ShopItemWidget *item = game->item_widgets().first();
         // As the player sees it, over the tile.
-        const QImage picture = item->grab(item->image_label->geometry()).toImage();
+        const QImage picture = item->grab(picture_label_of(item)->geometry()).toImage();
         const QColor background("#34495e");
         const QColor grey("#7f8c8d");
         int grey_pixels = 0;
@@ -280,29 +278,27 @@ private Q_SLOTS:
 
     void any_mouse_button_selects_a_tile() {
         QFETCH(Qt::MouseButton, button);
-        GameFixture fixture(GameFixture::Assets::None);
-        Rillmint &window = fixture.window();
-        select(window, "救急安定キット", button);
-        QCOMPARE(window.selected_item_widget, tile(window, "救急安定キット"));
-        QVERIFY(window.purchase_button->isEnabled());
+        GameFixture game(GameFixture::Assets::None);
+        select(game, "救急安定キット", button);
+        QCOMPARE(game->selected_item_widget(), tile(game, "救急安定キット"));
+        QVERIFY(game->purchase_button()->isEnabled());
     }
 
     void a_new_game_keeps_an_earlier_selection_with_the_button_disabled() {
-        GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
-        window.start_game();
-        select(window, "煌めく朝の日");
-        const QString description = window.item_desc_label->text();
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        game->start_game();
+        select(game, "煌めく朝の日");
+        const QString description = game->item_desc_label()->text();
 
-        window.start_game();
+        game->start_game();
 
-        ShopItemWidget *sun = tile(window, "煌めく朝の日");
-        QCOMPARE(window.selected_item_widget, sun);
+        ShopItemWidget *sun = tile(game, "煌めく朝の日");
+        QCOMPARE(game->selected_item_widget(), sun);
         QCOMPARE(sun->styleSheet().count(kSelected), 2);
-        QCOMPARE(window.item_desc_label->text(), description);
-        QVERIFY(!window.purchase_button->isEnabled());
-        select(window, "煌めく朝の日");
-        QVERIFY(window.purchase_button->isEnabled());
+        QCOMPARE(game->item_desc_label()->text(), description);
+        QVERIFY(!game->purchase_button()->isEnabled());
+        select(game, "煌めく朝の日");
+        QVERIFY(game->purchase_button()->isEnabled());
     }
 
     void tickets_equal_to_the_cost_buy_the_item_data() {
@@ -316,59 +312,56 @@ private Q_SLOTS:
     void tickets_equal_to_the_cost_buy_the_item() {
         QFETCH(QString, name);
         QFETCH(int, cost);
-        GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
-        window.start_game();
-        window.game->state().tickets = cost;
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        game->start_game();
+        game->state().tickets = cost;
         // The status line shows these tickets first, so that the 0 below is the purchase's own.
-        window.update_status();
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        game->update_status();
+        QSignalSpy spy(game->achievement_manager(), &AchievementManager::achievementUnlocked);
 
-        buy(window, name);
+        buy(game, name);
 
-        QCOMPARE(window.game->state().tickets, 0);
-        QCOMPARE(fixture.result_text(), QStringLiteral("『%1』を購入しました！").arg(name));
+        QCOMPARE(game->state().tickets, 0);
+        QCOMPARE(game.result_text(), QStringLiteral("『%1』を購入しました！").arg(name));
         QVERIFY(unlocked_names(spy).contains(QStringLiteral("初めてのおつかい")));
-        QVERIFY(fixture.status_text().contains(QStringLiteral("<b>引換券:</b> 0枚")));
-        verify_selection_ended(fixture, tile(window, name));
+        QVERIFY(game.status_text().contains(QStringLiteral("<b>引換券:</b> 0枚")));
+        verify_selection_ended(game, tile(game, name));
     }
 
     void one_ticket_short_changes_nothing_but_the_result_line() {
-        GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
-        window.start_game();
-        window.game->state().tickets = 14;
-        const QString status = fixture.status_text();
-        select(window, "堕落の途");
-        const QString description = window.item_desc_label->text();
-        const QString style = tile(window, "堕落の途")->styleSheet();
-        QSignalSpy spy(window.achievement_manager, &AchievementManager::achievementUnlocked);
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        game->start_game();
+        game->state().tickets = 14;
+        const QString status = game.status_text();
+        select(game, "堕落の途");
+        const QString description = game->item_desc_label()->text();
+        const QString style = tile(game, "堕落の途")->styleSheet();
+        QSignalSpy spy(game->achievement_manager(), &AchievementManager::achievementUnlocked);
 
-        window.purchase_button->click();
+        game->purchase_button()->click();
 
-        QCOMPARE(fixture.result_text(), QStringLiteral("引換券が足りません！"));
-        QCOMPARE(window.game->state().tickets, 14);
-        QVERIFY(window.game->state().active_effects.empty());
+        QCOMPARE(game.result_text(), QStringLiteral("引換券が足りません！"));
+        QCOMPARE(game->state().tickets, 14);
+        QVERIFY(game->state().active_effects.empty());
         QCOMPARE(spy.count(), 0);
-        QVERIFY(knows_locked(window, "first_purchase"));
-        QCOMPARE(window.selected_item_widget, tile(window, "堕落の途"));
-        QCOMPARE(window.item_desc_label->text(), description);
-        QCOMPARE(tile(window, "堕落の途")->styleSheet(), style);
-        QVERIFY(window.purchase_button->isEnabled());
-        QCOMPARE(fixture.status_text(), status);
+        QVERIFY(knows_locked(game, "first_purchase"));
+        QCOMPARE(game->selected_item_widget(), tile(game, "堕落の途"));
+        QCOMPARE(game->item_desc_label()->text(), description);
+        QCOMPARE(tile(game, "堕落の途")->styleSheet(), style);
+        QVERIFY(game->purchase_button()->isEnabled());
+        QCOMPARE(game.status_text(), status);
     }
 
     void only_a_purchase_that_goes_through_plays_the_buy_sound() {
-        GameFixture fixture(GameFixture::Assets::Project, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
-        window.start_game();
-        SoundEffect *buy_sound = &audio_of(window).effect(SoundEffectName::Buy);
-        window.game->state().tickets = 1;
-        buy(window, "暁の途");
+        GameFixture game(GameFixture::Assets::Project, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        game->start_game();
+        SoundEffect *buy_sound = &audio_of(game.window()).effect(SoundEffectName::Buy);
+        game->state().tickets = 1;
+        buy(game, "暁の途");
         QVERIFY(!buy_sound->is_playing());
         QCOMPARE(buy_sound->status(), SoundEffect::Status::NotLoaded);
-        window.game->state().tickets = 2;
-        window.purchase_button->click();
+        game->state().tickets = 2;
+        game->purchase_button()->click();
         QTRY_VERIFY(buy_sound->is_playing());
     }
 
@@ -380,74 +373,71 @@ private Q_SLOTS:
 
     void a_dice_win_to_the_quota_opens_the_quota_dialog_and_still_ends_the_selection() {
         QFETCH(QString, answer);
-        GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
-        window.start_game();
-        window.game->state().money = 4950;
-        window.game->state().tickets = 2;
-        fixture.script().then_fraction(0.1);
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        game->start_game();
+        game->state().money = 4950;
+        game->state().tickets = 2;
+        game.script().then_fraction(0.1);
         DialogAnswerer answers;
         answers.click(answer);
         if (answer == QStringLiteral("スタッフロールへ")) {
             answers.click(QMessageBox::Ok);
         }
 
-        buy(window, "白黒サイコロ");
+        buy(game, "白黒サイコロ");
 
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.seen().front().title, QStringLiteral("ノルマ達成！"));
         QVERIFY(answers.unexpected().empty());
-        verify_selection_ended(fixture, tile(window, "白黒サイコロ"));
+        verify_selection_ended(game, tile(game, "白黒サイコロ"));
         if (answer == QStringLiteral("まだ続ける")) {
-            QVERIFY(window.game->state().is_endless_mode);
-            QCOMPARE(window.game->state().money, 0.0);
-            QVERIFY(window.spin_button->isEnabled());
+            QVERIFY(game->state().is_endless_mode);
+            QCOMPARE(game->state().money, 0.0);
+            QVERIFY(game->spin_button()->isEnabled());
         } else {
-            QCOMPARE(fixture.current_screen(), static_cast<QWidget *>(window.credits_screen));
-            QVERIFY(!window.spin_button->isEnabled());
+            QCOMPARE(game.current_screen(), static_cast<QWidget *>(game->credits_screen()));
+            QVERIFY(!game->spin_button()->isEnabled());
         }
     }
 
     void the_summary_lists_effects_in_purchase_order_in_green() {
-        GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
-        window.start_game();
-        QCOMPARE(fixture.effects_text(), QStringLiteral("なし"));
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        game->start_game();
+        QCOMPARE(game.effects_text(), QStringLiteral("なし"));
         QCOMPARE(
-            window.active_effects_label->styleSheet(),
+            game->active_effects_label()->styleSheet(),
             QStringLiteral("color: #95a5a6; border: 1px dashed #7f8c8d; padding: 5px; border-radius: 5px;"));
-        window.game->state().tickets = 12;
+        game->state().tickets = 12;
 
-        buy(window, "煌めく朝の日");
-        buy(window, "ダンシングコンデンサ");
-        buy(window, "暁の途");
+        buy(game, "煌めく朝の日");
+        buy(game, "ダンシングコンデンサ");
+        buy(game, "暁の途");
 
-        QCOMPARE(fixture.effects_text(), QStringLiteral("<b>煌めく朝の日</b> (あと10スピン)<br>"
-                                                        "<b>ダンシングコンデンサ</b> (あと3回)<br>"
-                                                        "<b>暁の途</b> (次の当たりで発動)"));
+        QCOMPARE(game.effects_text(), QStringLiteral("<b>煌めく朝の日</b> (あと10スピン)<br>"
+                                                     "<b>ダンシングコンデンサ</b> (あと3回)<br>"
+                                                     "<b>暁の途</b> (次の当たりで発動)"));
         QCOMPARE(
-            window.active_effects_label->styleSheet(),
+            game->active_effects_label()->styleSheet(),
             QStringLiteral("color: #2ecc71; border: 1px solid #27ae60; padding: 5px; border-radius: 5px;"));
     }
 
     void an_item_bought_while_the_columns_turn_acts_on_the_evaluation_not_the_draw() {
-        GameFixture fixture(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
-        Rillmint &window = fixture.window();
-        window.start_game();
-        window.game->state().tickets = 15;
-        fixture.script().then_grid(kWorkedExample);
-        window.start_spin();
-        QCOMPARE(fixture.script().remaining(), 0);
+        GameFixture game(GameFixture::Assets::None, ScriptedRandomSource::WhenExhausted::DrawFreely);
+        game->start_game();
+        game->state().tickets = 15;
+        game.script().then_grid(kWorkedExample);
+        game->start_spin();
+        QCOMPARE(game.script().remaining(), 0);
 
-        buy(window, "堕落の途");
-        QVERIFY(window.is_spinning[2]);
-        QCOMPARE(fixture.result_text(), QStringLiteral("『堕落の途』を購入しました！"));
+        buy(game, "堕落の途");
+        QVERIFY(game->column_turning(2));
+        QCOMPARE(game.result_text(), QStringLiteral("『堕落の途』を購入しました！"));
 
         // The outcome drawn before the purchase, with the bonus of 50 per line on its evaluation.
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.result_text(), QStringLiteral("当たり！ 319 ZOLと引換券5枚獲得！"),
+        QTRY_COMPARE_WITH_TIMEOUT(game.result_text(), QStringLiteral("当たり！ 319 ZOLと引換券5枚獲得！"),
                                   5000);
-        QCOMPARE(window.game->state().money, 100.0 - 5 + 69 + 250);
-        QVERIFY(fixture.script().mismatches().isEmpty());
+        QCOMPARE(game->state().money, 100.0 - 5 + 69 + 250);
+        QVERIFY(game.script().mismatches().isEmpty());
     }
 };
 

@@ -1,5 +1,6 @@
 // The headless simulator runs the game's own rules: its numbers must agree with the rules' exact odds.
 #include "game/evaluation.h"
+#include "game/shop_table.h"
 #include "tools/sim/simulation.h"
 
 #include <QTest>
@@ -70,6 +71,23 @@ private Q_SLOTS:
                 QCOMPARE(record.spins % 2, 0);
             }
         }
+    }
+
+    // A misspelt name would leave the item out of every simulated game without a word.
+    void every_item_a_strategy_buys_is_in_the_shop_data() {
+        QTest::addColumn<int>("strategy");
+        QTest::newRow("greedy") << static_cast<int>(Strategy::Greedy);
+        QTest::newRow("planned") << static_cast<int>(Strategy::Planned);
+    }
+
+    void every_item_a_strategy_buys_is_in_the_shop() {
+        QFETCH(int, strategy);
+        const QStringList &items = strategy_items(static_cast<Strategy>(strategy));
+        QVERIFY(!items.isEmpty());
+        for (const QString &name : items) {
+            QVERIFY2(shop_table().contains(name), qPrintable(name));
+        }
+        QVERIFY(strategy_items(Strategy::NoPurchases).isEmpty());
     }
 
     void the_planned_strategy_beats_spending_tickets_as_they_come() {

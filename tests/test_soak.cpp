@@ -84,8 +84,9 @@ private:
     QTimer timer_;
 };
 
-int live_objects(Rillmint &window) {
-    return static_cast<int>(window.findChildren<QObject *>().size() + QApplication::allWidgets().size());
+int live_objects(GameFixture &game) {
+    return static_cast<int>(game.window().findChildren<QObject *>().size() +
+                            QApplication::allWidgets().size());
 }
 
 } // namespace
@@ -114,7 +115,7 @@ private Q_SLOTS:
         int action_count = 0;
 
         while (clock.elapsed() < budget_ms) {
-            QWidget *screen = window.stacked_widget->currentWidget();
+            QWidget *screen = game->screens()->currentWidget();
             const int kind = pick(100);
             if (kind < 45) {
                 // A click on any visible, enabled button or tile of the current screen.
@@ -136,8 +137,8 @@ private Q_SLOTS:
                 }
             } else if (kind < 60) {
                 // Spin, also while the columns still turn.
-                if (screen == window.game_screen) {
-                    window.start_spin();
+                if (screen == game->game_screen()) {
+                    game->start_spin();
                 }
             } else if (kind < 66) {
                 QTest::keyClick(&window, Qt::Key_Escape);
@@ -154,10 +155,10 @@ private Q_SLOTS:
             } else if (kind < 86) {
                 // A mouse press on the screen itself (skips the staff roll).
                 QTest::mouseClick(screen, Qt::LeftButton, {}, QPoint(5, 5));
-            } else if (kind < 88 && screen == window.game_screen && !window.game->state().is_endless_mode) {
+            } else if (kind < 88 && screen == game->game_screen() && !game->state().is_endless_mode) {
                 // Random play almost never reaches the quota; bring it within one spin now and then so the
                 // quota dialog and endless mode are exercised too.
-                window.game->state().money = window.game->state().quota - 1;
+                game->state().money = game->state().quota - 1;
             } else {
                 QTest::qWait(pick(400));
             }
@@ -168,7 +169,7 @@ private Q_SLOTS:
                 return;
             }
 
-            const int objects = live_objects(window);
+            const int objects = live_objects(game);
             if (baseline_objects < 0 && clock.elapsed() > 5000) {
                 baseline_objects = objects;
             }
@@ -176,29 +177,28 @@ private Q_SLOTS:
         }
         qInfo("soak: %d actions, %d dialogs answered, live objects %d at the start, %d at the peak, %d at "
               "the end",
-              action_count, answerer.answered, baseline_objects, peak_objects, live_objects(window));
+              action_count, answerer.answered, baseline_objects, peak_objects, live_objects(game));
         QVERIFY(action_count > 100);
         // Rows of the achievement list, dialogs and animations come and go; nothing may pile up.
-        QVERIFY2(live_objects(window) <= baseline_objects + 150,
+        QVERIFY2(live_objects(game) <= baseline_objects + 150,
                  qPrintable(QStringLiteral("%1 live objects after the soak, %2 at its start")
-                                .arg(live_objects(window))
+                                .arg(live_objects(game))
                                 .arg(baseline_objects)));
     }
 
 private:
     void check_invariants(GameFixture &game) {
-        Rillmint &window = game.window();
-        QVERIFY2(window.game->state().tickets >= 0, "tickets went below zero");
-        if (window.game->state().is_endless_mode) {
-            QCOMPARE(window.game->state().quota, 0);
+        QVERIFY2(game->state().tickets >= 0, "tickets went below zero");
+        if (game->state().is_endless_mode) {
+            QCOMPARE(game->state().quota, 0);
         } else {
-            QCOMPARE(window.game->state().quota, 5000);
+            QCOMPARE(game->state().quota, 5000);
         }
         // One spin at most: its columns stop left to right, so a turning column has turning columns to its
         // right.
         for (int column = 0; column + 1 < rules::kColumns; ++column) {
-            if (window.is_spinning[static_cast<std::size_t>(column)]) {
-                QVERIFY2(window.is_spinning[static_cast<std::size_t>(column + 1)], "two spins overlap");
+            if (game->column_turning(column)) {
+                QVERIFY2(game->column_turning(column + 1), "two spins overlap");
             }
         }
         // The file parses whenever it is read, even while a save is on its way; once the saves have
@@ -214,7 +214,7 @@ private:
             QVERIFY2(!document.is_discarded(), "the save file on disk does not parse");
             QVERIFY(document.contains("stats"));
             QCOMPARE(document["stats"]["total_spins"].get<long long>(),
-                     window.achievement_manager->stats["total_spins"].get<long long>());
+                     game->achievement_manager()->stats["total_spins"].get<long long>());
         }
     }
 };

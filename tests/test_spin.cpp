@@ -19,7 +19,6 @@ using namespace rillmint::testing;
 namespace {
 
 const QStringList kWorkedExample = {"７７７", "７♥●", "７♥★", "♪♥★", "●♥★"};
-const QString kWorkedExampleWin = QStringLiteral("当たり！ 69 ZOLと引換券5枚獲得！");
 
 // A tracked game with what these tests read of its achievements.
 struct SpinGame : TrackedGame {
@@ -54,12 +53,11 @@ private Q_SLOTS:
 
         const SpinStart spin = game.begin_spin();
 
-        QVERIFY(!spin.refused);
+        QVERIFY(!spin.refused());
         QCOMPARE(tracked.reports.count(QStringLiteral("spin accepted")), 1);
         QCOMPARE(game.state().money, after);
         QCOMPARE(game.state().deadline, 49);
-        QCOMPARE(spin.result_text(), QStringLiteral("Spinning..."));
-        QCOMPARE(spin.sprouting_payout, 0);
+        QVERIFY(spin.payouts.empty());
         QCOMPARE(tracked.total_spins(), 1.0);
         // The whole outcome is drawn at the press: fifteen cells, no effect held.
         verify_script_used_up(tracked.script());
@@ -112,7 +110,7 @@ private Q_SLOTS:
 
         const SpinStart spin = game.begin_spin();
 
-        QVERIFY(!spin.refused);
+        QVERIFY(!spin.refused());
         QCOMPARE(game.state().money, 35.0);
         QCOMPARE(game.state().deadline, 12);
         QCOMPARE(tracked.total_spins(), 1.0);
@@ -128,10 +126,9 @@ private Q_SLOTS:
 
         const SpinStart spin = game.begin_spin();
 
-        QVERIFY(spin.refused);
-        QCOMPARE(spin.game_over_reason(), QStringLiteral("スコアが尽きました。"));
-        // The shortage text stays behind the game-over dialog.
-        QCOMPARE(spin.result_text(), QStringLiteral("ZOLが足りません！"));
+        QVERIFY(spin.refused());
+        QCOMPARE(spin.ending, Ending::ScoreRanOut);
+        QVERIFY(spin.payouts.empty());
         QCOMPARE(tracked.reports.count(QStringLiteral("spin accepted")), 0);
         QCOMPARE(game.state().money, 3.0);
         QCOMPARE(game.state().deadline, 50);
@@ -148,13 +145,13 @@ private Q_SLOTS:
 
         const SpinSettlement settled = game.settle_spin();
 
-        QCOMPARE(settled.result_text(), kWorkedExampleWin);
+        QCOMPARE(settled.total_win, 69.0);
+        QCOMPARE(settled.win_lines_count, 5);
         QCOMPARE(settled.ending, Ending::None);
         QCOMPARE(game.state().money, 164.0);
         QCOMPARE(game.state().tickets, 5);
-        QCOMPARE(game.update_status().status_text,
-                 QStringLiteral("<b>所持金:</b> 164 ZOL | <b>引換券:</b> 5枚 | "
-                                "<b>ノルマ:</b> 5000 | <b>期限:</b> 49"));
+        QCOMPARE(status_of(game.update_status()),
+                 QStringLiteral("money 164 | tickets 5 | quota 5000 | deadline 49"));
     }
 
     void a_new_game_started_mid_spin_leaves_the_earlier_outcome_to_be_settled() {
@@ -165,10 +162,9 @@ private Q_SLOTS:
         const QStringList shown_by_reset = {"♪●★", "★♪●", "●★♪", "♪●★", "★♪●"};
         tracked.script().then_grid(shown_by_reset);
 
-        const NewGame fresh = game.new_game();
+        const Grid shown = game.new_game();
 
-        QCOMPARE(rows_of(fresh.grid), shown_by_reset);
-        QCOMPARE(fresh.result_text, QStringLiteral("今度こそノルマ達成を目指そう！"));
+        QCOMPARE(rows_of(shown), shown_by_reset);
         QCOMPARE(game.state().money, 100.0);
         QCOMPARE(game.state().deadline, 50);
         // The grid shown is not the outcome: the spin still turning keeps its own.
@@ -176,11 +172,12 @@ private Q_SLOTS:
 
         const SpinSettlement settled = game.settle_spin();
 
-        // The earlier outcome is settled against the new game: its payout and text replace the greeting.
+        // The earlier outcome is settled against the new game: its payout goes to the new game.
         QCOMPARE(game.state().money, 169.0);
         QCOMPARE(game.state().tickets, 5);
         QCOMPARE(game.state().deadline, 50);
-        QCOMPARE(settled.result_text(), kWorkedExampleWin);
+        QCOMPARE(settled.total_win, 69.0);
+        QCOMPARE(settled.win_lines_count, 5);
         QCOMPARE(settled.ending, Ending::None);
         QCOMPARE(tracked.total_spins(), 1.0);
         verify_script_used_up(tracked.script());

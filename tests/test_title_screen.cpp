@@ -37,16 +37,16 @@ const QString kSliderStyle = QStringLiteral(
     "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #e74c3c, stop:1 #f1c40f); border: 1px solid "
     "#444; height: 4px; border-radius: 2px; }");
 
-QVBoxLayout *title_layout(Rillmint &window) {
-    return qobject_cast<QVBoxLayout *>(window.title_screen->layout());
+QVBoxLayout *title_layout(GameFixture &game) {
+    return qobject_cast<QVBoxLayout *>(game->title_screen()->layout());
 }
 
-QLabel *logo_label(Rillmint &window) {
-    return qobject_cast<QLabel *>(title_layout(window)->itemAt(1)->widget());
+QLabel *logo_label(GameFixture &game) {
+    return qobject_cast<QLabel *>(title_layout(game)->itemAt(1)->widget());
 }
 
-QPushButton *title_button(Rillmint &window, const QString &text) {
-    const auto buttons = window.title_screen->findChildren<QPushButton *>();
+QPushButton *title_button(GameFixture &game, const QString &text) {
+    const auto buttons = game->title_screen()->findChildren<QPushButton *>();
     for (QPushButton *button : buttons) {
         if (button->text() == text) {
             return button;
@@ -55,10 +55,10 @@ QPushButton *title_button(Rillmint &window, const QString &text) {
     return nullptr;
 }
 
-QList<float> effect_volumes(Rillmint &window) {
+QList<float> effect_volumes(GameFixture &game) {
     QList<float> volumes;
     for (SoundEffectName name : kSoundEffectNames) {
-        volumes.append(audio_of(window).effect(name).volume());
+        volumes.append(audio_of(game.window()).effect(name).volume());
     }
     return volumes;
 }
@@ -85,7 +85,7 @@ class TitleScreenTest : public QObject {
 private Q_SLOTS:
     void the_screen_stacks_logo_buttons_and_volumes_between_stretches_of_2_1_2() {
         GameFixture game;
-        QVBoxLayout *layout = title_layout(game.window());
+        QVBoxLayout *layout = title_layout(game);
         QVERIFY(layout != nullptr);
         QCOMPARE(layout->spacing(), 20);
         QCOMPARE(layout->alignment(), Qt::AlignCenter);
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(layout->stretch(0), 2);
         QCOMPARE(layout->stretch(2), 1);
         QCOMPARE(layout->stretch(7), 2);
-        QVERIFY(logo_label(game.window()) != nullptr);
+        QVERIFY(logo_label(game) != nullptr);
         const QStringList captions = {QStringLiteral("ゲーム開始"), QStringLiteral("ゲーム説明"),
                                       QStringLiteral("実績")};
         for (int index = 0; index < 3; ++index) {
@@ -106,7 +106,7 @@ private Q_SLOTS:
             QCOMPARE(layout->itemAt(3 + index)->alignment(), Qt::AlignHCenter);
             QCOMPARE(button->styleSheet(), kButtonStyle);
         }
-        QCOMPARE(game->title_screen->styleSheet(), QString());
+        QCOMPARE(game->title_screen()->styleSheet(), QString());
 
         auto *grid = qobject_cast<QGridLayout *>(layout->itemAt(6)->layout());
         QVERIFY(grid != nullptr);
@@ -123,10 +123,10 @@ private Q_SLOTS:
             int value_number;
         };
         const Row rows[] = {
-            {QStringLiteral("BGM音量:"), game->title_screen->bgm_volume_slider,
-             game->title_screen->bgm_volume_value_label, QStringLiteral("50%"), 50},
-            {QStringLiteral("SE音量:"), game->title_screen->se_volume_slider,
-             game->title_screen->se_volume_value_label, QStringLiteral("100%"), 100},
+            {QStringLiteral("BGM音量:"), game->title_screen()->bgm_volume_slider,
+             game->title_screen()->bgm_volume_value_label, QStringLiteral("50%"), 50},
+            {QStringLiteral("SE音量:"), game->title_screen()->se_volume_slider,
+             game->title_screen()->se_volume_value_label, QStringLiteral("100%"), 100},
         };
         for (int row = 0; row < 2; ++row) {
             auto *name = qobject_cast<QLabel *>(grid->itemAtPosition(row, 0)->widget());
@@ -158,7 +158,7 @@ private Q_SLOTS:
     void the_logo_is_the_picture_or_the_text_fallback() {
         QFETCH(bool, with_picture);
         GameFixture game(with_picture ? GameFixture::Assets::Project : GameFixture::Assets::None);
-        QLabel *logo = logo_label(game.window());
+        QLabel *logo = logo_label(game);
         QCOMPARE(logo->alignment(), Qt::AlignCenter);
         if (with_picture) {
             const QPixmap source(QStringLiteral("images/REZavod_title.png"));
@@ -196,7 +196,7 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.game->state().money = 1;
+        game->state().money = 1;
         QString dialog_text;
         QTimer::singleShot(50, &window, [&] {
             if (auto *dialog = qobject_cast<InstructionsDialog *>(QApplication::activeModalWidget())) {
@@ -204,13 +204,13 @@ private Q_SLOTS:
                 dialog->close_button->click();
             }
         });
-        QPushButton *button = title_button(window, caption);
+        QPushButton *button = title_button(game, caption);
         QVERIFY(button != nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(window.stacked_widget->currentIndex(), screen);
+        QCOMPARE(game->screens()->currentIndex(), screen);
         QCOMPARE(dialog_text.isEmpty(), !opens_dialog);
         if (screen == 1) {
-            QCOMPARE(window.game->state().money, 100.0); // a fresh game
+            QCOMPARE(game->state().money, 100.0); // a fresh game
         }
     }
 
@@ -222,9 +222,9 @@ private Q_SLOTS:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QPushButton *start = title_button(window, QStringLiteral("ゲーム開始"));
-        QPushButton *instructions = title_button(window, QStringLiteral("ゲーム説明"));
-        QPushButton *achievements = title_button(window, QStringLiteral("実績"));
+        QPushButton *start = title_button(game, QStringLiteral("ゲーム開始"));
+        QPushButton *instructions = title_button(game, QStringLiteral("ゲーム説明"));
+        QPushButton *achievements = title_button(game, QStringLiteral("実績"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(start));
         const QColor plain = border_colour(achievements);
         QCOMPARE(plain, QColor(Qt::white));
@@ -252,20 +252,19 @@ private Q_SLOTS:
         QFETCH(bool, music);
         QFETCH(int, value);
         GameFixture game;
-        Rillmint &window = game.window();
-        TitleScreenWidget *title = window.title_screen;
+        TitleScreenWidget *title = game->title_screen();
         QSlider *slider = music ? title->bgm_volume_slider : title->se_volume_slider;
         QLabel *label = music ? title->bgm_volume_value_label : title->se_volume_value_label;
         slider->setValue(value);
         QCOMPARE(label->text(), QStringLiteral("%1%").arg(value));
         const float expected = static_cast<float>(value / 100.0);
         if (music) {
-            QCOMPARE(audio_of(window).music().volume(), expected);
-            QCOMPARE(effect_volumes(window), (QList<float>{1.0f, 1.0f, 1.0f}));
+            QCOMPARE(audio_of(game.window()).music().volume(), expected);
+            QCOMPARE(effect_volumes(game), (QList<float>{1.0f, 1.0f, 1.0f}));
             QCOMPARE(title->se_volume_value_label->text(), QStringLiteral("100%"));
         } else {
-            QCOMPARE(effect_volumes(window), (QList<float>{expected, expected, expected}));
-            QCOMPARE(audio_of(window).music().volume(), 0.5f);
+            QCOMPARE(effect_volumes(game), (QList<float>{expected, expected, expected}));
+            QCOMPARE(audio_of(game.window()).music().volume(), 0.5f);
             QCOMPARE(title->bgm_volume_value_label->text(), QStringLiteral("50%"));
         }
     }
@@ -275,27 +274,27 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QSlider *slider = window.title_screen->bgm_volume_slider;
+        QSlider *slider = game->title_screen()->bgm_volume_slider;
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_End);
-        QCOMPARE(window.title_screen->bgm_volume_value_label->text(), QStringLiteral("100%"));
-        QCOMPARE(audio_of(window).music().volume(), 1.0f);
+        QCOMPARE(game->title_screen()->bgm_volume_value_label->text(), QStringLiteral("100%"));
+        QCOMPARE(audio_of(game.window()).music().volume(), 1.0f);
         QTest::keyClick(slider, Qt::Key_Home);
-        QCOMPARE(window.title_screen->bgm_volume_value_label->text(), QStringLiteral("0%"));
-        QCOMPARE(audio_of(window).music().volume(), 0.0f);
+        QCOMPARE(game->title_screen()->bgm_volume_value_label->text(), QStringLiteral("0%"));
+        QCOMPARE(audio_of(game.window()).music().volume(), 0.0f);
     }
 
     void building_the_screen_changes_no_volume() {
         GameFixture game;
         Rillmint &window = game.window();
-        window.set_bgm_volume(20);
-        window.set_se_volume(70);
+        game->set_bgm_volume(20);
+        game->set_se_volume(70);
         TitleScreenWidget another(window.size(), audio_levels::kInitialBgmVolume,
                                   audio_levels::kInitialSeVolume);
         QCOMPARE(another.bgm_volume_slider->value(), 50);
         QCOMPARE(another.se_volume_slider->value(), 100);
-        QCOMPARE(audio_of(window).music().volume(), 0.2f);
-        QCOMPARE(effect_volumes(window), (QList<float>{0.7f, 0.7f, 0.7f}));
+        QCOMPARE(audio_of(game.window()).music().volume(), 0.2f);
+        QCOMPARE(effect_volumes(game), (QList<float>{0.7f, 0.7f, 0.7f}));
     }
 
     void the_sliders_keep_their_places_after_a_game_the_roll_and_the_list() {
@@ -303,23 +302,23 @@ private Q_SLOTS:
         Rillmint &window = game.window();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.title_screen->bgm_volume_slider->setValue(20);
-        window.title_screen->se_volume_slider->setValue(60);
+        game->title_screen()->bgm_volume_slider->setValue(20);
+        game->title_screen()->se_volume_slider->setValue(60);
 
-        window.start_game();
-        window.show_title_screen();
-        window.show_credits_screen();
-        window.credits_screen->skip_credits();
-        window.show_achievement_screen();
-        window.show_title_screen();
+        game->start_game();
+        game->show_title_screen();
+        game->show_credits_screen();
+        game->credits_screen()->skip_credits();
+        game->show_achievement_screen();
+        game->show_title_screen();
 
-        QCOMPARE(window.stacked_widget->currentWidget(), static_cast<QWidget *>(window.title_screen));
-        QCOMPARE(window.title_screen->bgm_volume_slider->value(), 20);
-        QCOMPARE(window.title_screen->bgm_volume_value_label->text(), QStringLiteral("20%"));
-        QCOMPARE(window.title_screen->se_volume_slider->value(), 60);
-        QCOMPARE(window.title_screen->se_volume_value_label->text(), QStringLiteral("60%"));
-        QCOMPARE(audio_of(window).music().volume(), 0.2f);
-        QCOMPARE(effect_volumes(window), (QList<float>{0.6f, 0.6f, 0.6f}));
+        QCOMPARE(game->screens()->currentWidget(), static_cast<QWidget *>(game->title_screen()));
+        QCOMPARE(game->title_screen()->bgm_volume_slider->value(), 20);
+        QCOMPARE(game->title_screen()->bgm_volume_value_label->text(), QStringLiteral("20%"));
+        QCOMPARE(game->title_screen()->se_volume_slider->value(), 60);
+        QCOMPARE(game->title_screen()->se_volume_value_label->text(), QStringLiteral("60%"));
+        QCOMPARE(audio_of(game.window()).music().volume(), 0.2f);
+        QCOMPARE(effect_volumes(game), (QList<float>{0.6f, 0.6f, 0.6f}));
     }
 
     void the_background_is_stretched_over_the_whole_screen_at_any_size_data() {
@@ -331,7 +330,7 @@ private Q_SLOTS:
     void the_background_is_stretched_over_the_whole_screen_at_any_size() {
         QFETCH(QSize, size);
         GameFixture game(GameFixture::Assets::Project);
-        TitleScreenWidget *title = game->title_screen;
+        TitleScreenWidget *title = game->title_screen();
         QVERIFY2(!title->_background_pixmap.isNull(), "the project's title background is missing");
 
         // Four coloured quarters: stretched, each quarter of the screen shows its colour whatever its shape.
@@ -368,7 +367,7 @@ private Q_SLOTS:
             }
         });
         QVERIFY(placed);
-        TitleScreenWidget *title = game->title_screen;
+        TitleScreenWidget *title = game->title_screen();
         title->resize(1100, 700);
         const QImage shot = title->grab().toImage();
         for (const QPointF &at :
@@ -380,7 +379,7 @@ private Q_SLOTS:
 
     void without_the_background_picture_nothing_is_painted() {
         GameFixture game;
-        TitleScreenWidget *title = game->title_screen;
+        TitleScreenWidget *title = game->title_screen();
         QVERIFY(title->_background_pixmap.isNull());
         title->resize(1100, 700);
         const QImage shot = title->grab().toImage();

@@ -6,6 +6,7 @@ A journey module defines `run(journey)` and ends with `journey.main(run)`. It is
 and exits 0 when the journey held, 1 with the reason when it did not."""
 
 import argparse
+import json
 import os
 import subprocess
 import sys
@@ -40,6 +41,15 @@ class Journey:
                                                  env=self.desktop.env, stdout=subprocess.PIPE,
                                                  stderr=subprocess.STDOUT, text=True))
         return game
+
+    def shop(self):
+        """The shop's items as the game sells them, in the order of its tiles: the dicts (name, cost, desc,
+        ...) that the build lists beside the game from the game's own table (shop.json)."""
+        path = os.path.join(os.path.dirname(self.binary), "shop.json")
+        if not os.path.exists(path):
+            raise JourneyFailure(f"no {path}: the build lists the shop beside the game (rillmint-shop)")
+        with open(path, encoding="utf-8") as listed:
+            return json.load(listed)
 
     def stop_walkers(self):
         for walker in self.walkers:

@@ -15,14 +15,6 @@ import journey  # noqa: E402
 import game as game_module  # noqa: E402
 from game import JourneyFailure  # noqa: E402
 
-TILES = [("始まった生命", 1, "5スピン後に20 ZOL獲得。"),
-         ("暁の途", 2, "次の当たりでの獲得ZOLが2倍になる。"),
-         ("白黒サイコロ", 2, "50%の確率で所持金が10減少、50%の確率で50増加する。"),
-         ("救急安定キット", 3, "期限を2スピン分追加する。"),
-         ("シンキングトランジスタ", 3, "3スピンの間、当たりやすさが2倍になる。"),
-         ("煌めく朝の日", 5, "10スピンの間、各シンボルの基礎値が2倍になる。"),
-         ("ダンシングコンデンサ", 5, "30%の確率で左右の列が最強シンボルで揃う(3回発動で消滅)。"),
-         ("堕落の途", 15, "10スピンの間、当たりやすさが3倍になり、当たりライン数×ノルマの1%を追加で獲得する。")]
 SYMBOLS = ("７", "♥", "★", "●", "♪")
 
 
@@ -30,10 +22,12 @@ def tile_name(name, cost):
     return f"{name}、引換券{cost}枚"
 
 
-def read_tiles(game):
+def read_tiles(game, tiles):
+    """Every tile of the shop, (name, cost, description) in `tiles`, as one button named with its item and
+    cost and described by its description."""
     m = game_module.pyatspi
     found = {}
-    for name, cost, desc in TILES:
+    for name, cost, desc in tiles:
         node = game.find(m.ROLE_PUSH_BUTTON, tile_name(name, cost))
         if node is None:
             raise JourneyFailure(f"no button reads {tile_name(name, cost)!r}")
@@ -45,9 +39,10 @@ def read_tiles(game):
     return found
 
 
-def selected(game):
+def selected(game, tiles):
     m = game_module.pyatspi
-    return [name for name, node in read_tiles(game).items() if node.getState().contains(m.STATE_SELECTED)]
+    return [name for name, node in read_tiles(game, tiles).items()
+            if node.getState().contains(m.STATE_SELECTED)]
 
 
 def press_action(node):
@@ -59,21 +54,25 @@ def press_action(node):
 
 
 def run(journey_):
+    tiles = [(item["name"], item["cost"], item["desc"]) for item in journey_.shop()]
     game = journey_.start_game()
     m = game_module.pyatspi
     game.press("ゲーム開始")
     game.wait_for_screen("game")
 
     journey.log("every tile: one button with its item, cost and description, none selected")
-    tiles = game.wait_until(lambda: read_tiles(game), 10, "the eight tiles")
-    if selected(game):
-        raise JourneyFailure(f"selected at the start: {selected(game)}")
+    found = game.wait_until(lambda: read_tiles(game, tiles), 10, f"the {len(tiles)} tiles")
+    buttons = game.walk(lambda node: node.getRole() == m.ROLE_PUSH_BUTTON and "、引換券" in node.name)
+    if len(buttons) != len(tiles):
+        raise JourneyFailure(f"{len(buttons)} tile buttons for {len(tiles)} items: {[b.name for b in buttons]}")
+    if selected(game, tiles):
+        raise JourneyFailure(f"selected at the start: {selected(game, tiles)}")
 
     journey.log("the press action selects a tile, and the selection moves with the next one")
-    press_action(tiles["暁の途"])
-    game.wait_until(lambda: selected(game) == ["暁の途"], 5, "暁の途 selected")
-    press_action(read_tiles(game)["堕落の途"])
-    game.wait_until(lambda: selected(game) == ["堕落の途"], 5, "堕落の途 selected alone")
+    press_action(found["暁の途"])
+    game.wait_until(lambda: selected(game, tiles) == ["暁の途"], 5, "暁の途 selected")
+    press_action(read_tiles(game, tiles)["堕落の途"])
+    game.wait_until(lambda: selected(game, tiles) == ["堕落の途"], 5, "堕落の途 selected alone")
 
     journey.log("the 15 reel cells, in reading order, each with its symbol")
     cells = game.walk(lambda node: node.getRole() == m.ROLE_LABEL

@@ -41,11 +41,9 @@ def achievement_list(game, round_number):
     game.wait_for_screen("title")
 
 
-def a_game(game, round_number):
+def a_game(game, round_number, names):
     game.press("ゲーム開始")
     game.wait_for_screen("game")
-    names = ["始まった生命", "暁の途", "白黒サイコロ", "救急安定キット", "シンキングトランジスタ", "煌めく朝の日",
-             "ダンシングコンデンサ", "堕落の途"]
     wanted = names[round_number % len(names)]
     game.click(game.wait_until(
         lambda: next(iter(game.walk(lambda node: node.name.startswith(wanted), limit=1)), None), 5,
@@ -69,11 +67,12 @@ def run(trip):
                                          env=trip.desktop.env, stdout=subprocess.DEVNULL,
                                          stderr=subprocess.DEVNULL)
     try:
+        names = [item["name"] for item in trip.shop()]
         game = trip.start_game()
         for round_number in range(ROUNDS):
             instructions(game, round_number)
             achievement_list(game, round_number)
-            a_game(game, round_number)
+            a_game(game, round_number, names)
             journey.log(f"round {round_number + 1} of {ROUNDS}: instructions, achievement list with its "
                         "questions, a game with its questions")
         if screen_reader is not None and screen_reader.poll() is not None:

@@ -4,9 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QStackedWidget>
-#include <QTest>
 
 namespace rillmint::testing {
 
@@ -53,13 +50,15 @@ void GameFixture::build(Assets assets, std::unique_ptr<RandomSource> random, Scr
         place_files(QDir(directory_.path()));
     }
     QDir::setCurrent(directory_.path());
-    window_ = std::make_unique<Rillmint>(std::move(random));
+    window_ = std::make_unique<Rillmint>(std::make_unique<Game>(std::move(random)));
+    driver_ = std::make_unique<GameDriver>(*window_);
     if (screens == Screens::Attached) {
-        window_->attach_all_screens();
+        driver_->attach_all_screens();
     }
 }
 
 GameFixture::~GameFixture() {
+    driver_.reset();
     window_.reset();
     QDir::setCurrent(previous_directory_);
 }
@@ -69,28 +68,27 @@ QString GameFixture::save_file_path() const {
 }
 
 QString GameFixture::status_text() const {
-    return window_->status_label->text();
+    return driver_->status_text();
 }
 
 QString GameFixture::result_text() const {
-    return window_->result_label->text();
+    return driver_->result_text();
 }
 
 QString GameFixture::effects_text() const {
-    return window_->active_effects_label->text();
+    return driver_->effects_text();
 }
 
 QString GameFixture::cell_text(int row, int column) const {
-    return window_->grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]->text();
+    return driver_->cell_text(row, column);
 }
 
 QString GameFixture::cell_style(int row, int column) const {
-    return window_->grid_labels[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]
-        ->styleSheet();
+    return driver_->cell_style(row, column);
 }
 
 QWidget *GameFixture::current_screen() const {
-    return window_->stacked_widget->currentWidget();
+    return driver_->current_screen();
 }
 
 } // namespace rillmint::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/rillmint.h"
+#include "tests/support/game_driver.h"
 #include "tests/support/scripted_random_source.h"
 
 #include <QDir>
@@ -20,7 +21,8 @@ namespace rillmint::testing {
 GameAudio &audio_of(Rillmint &window);
 
 // A main window built in a fresh temporary working directory, so that the save file and every asset
-// lookup stay there. With Assets::Project the directory links the project's images/ and ZOLsBGM/.
+// lookup stay there. With Assets::Project the directory links the project's images/ and ZOLsBGM/. The window
+// plays a Game of the fixture's making, on the random source given; `->` drives the window (GameDriver).
 class GameFixture {
 public:
     enum class Assets { None, Project };
@@ -43,7 +45,8 @@ public:
     GameFixture &operator=(const GameFixture &) = delete;
 
     Rillmint &window() { return *window_; }
-    Rillmint *operator->() { return window_.get(); }
+    GameDriver &driver() { return *driver_; }
+    GameDriver *operator->() { return driver_.get(); }
     // The scripted source the window draws from, when the fixture made one.
     ScriptedRandomSource &script() { return *script_; }
     QString directory() const { return directory_.path(); }
@@ -67,6 +70,7 @@ private:
     QTemporaryDir directory_;
     ScriptedRandomSource *script_ = nullptr;
     std::unique_ptr<Rillmint> window_;
+    std::unique_ptr<GameDriver> driver_;
 };
 
 } // namespace rillmint::testing

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/active_effects.h"
+#include "game/effects.h"
+#include "game/game.h"
 #include "game/symbols.h"
 #include "tests/support/scripted_random_source.h"
 
@@ -41,6 +43,55 @@ inline ActiveEffects effects_with(const QStringList &ids) {
         }
     }
     return effects;
+}
+
+// The lines of the effects summary as values, in order: "煌めく朝の日 10 spins | ダンシングコンデンサ 3 uses
+// | 暁の途 next win | 始まった生命 x2 fewest 4 spins"; an effect id that no item has is "(no item)".
+inline QString lines_of(const EffectLines &lines) {
+    QStringList described;
+    for (const EffectLine &line : lines) {
+        const QString name = line.item != nullptr ? line.item->name : QStringLiteral("(no item)");
+        switch (line.form) {
+        case EffectLine::Form::Records:
+            described.append(
+                QStringLiteral("%1 x%2 fewest %3 spins").arg(name).arg(line.count).arg(line.left));
+            break;
+        case EffectLine::Form::Spins:
+            described.append(QStringLiteral("%1 %2 spins").arg(name).arg(line.left));
+            break;
+        case EffectLine::Form::Charges:
+            described.append(QStringLiteral("%1 %2 uses").arg(name).arg(line.left));
+            break;
+        case EffectLine::Form::NextWin:
+            described.append(QStringLiteral("%1 next win").arg(name));
+            break;
+        }
+    }
+    return described.join(QStringLiteral(" | "));
+}
+
+// The status line's values: "money 164 | tickets 5 | quota 5000 | deadline 49", or in endless mode
+// "endless | score 150 | tickets 3". Money is shown as it is held, so that 150.5 would not pass for 150.
+inline QString status_of(const Status &status) {
+    if (status.is_endless_mode) {
+        return QStringLiteral("endless | score %1 | tickets %2").arg(status.money).arg(status.tickets);
+    }
+    return QStringLiteral("money %1 | tickets %2 | quota %3 | deadline %4")
+        .arg(status.money)
+        .arg(status.tickets)
+        .arg(status.quota)
+        .arg(status.deadline);
+}
+
+// What the items of delayed payouts paid, in order: "始まった生命 40".
+inline QString payouts_of(const ItemPayouts &payouts) {
+    QStringList described;
+    for (const ItemPayout &payout : payouts) {
+        described.append(QStringLiteral("%1 %2")
+                             .arg(payout.item != nullptr ? payout.item->name : QString())
+                             .arg(payout.amount));
+    }
+    return described.join(QStringLiteral(" | "));
 }
 
 // Every scripted draw was made, each of the kind and range the script expected.

@@ -263,9 +263,11 @@ SoundGame::SoundGame(Sounds sounds) {
     }
     QDir::setCurrent(directory_.path());
     window_ = std::make_unique<Rillmint>();
+    driver_ = std::make_unique<GameDriver>(*window_);
 }
 
 SoundGame::~SoundGame() {
+    driver_.reset();
     window_.reset();
     QDir::setCurrent(previous_directory_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/rillmint.h"
+#include "tests/support/game_driver.h"
 #include "tests/support/monitor_recording.h"
 
 #include <QByteArray>
@@ -97,7 +98,7 @@ public:
     ~SoundGame();
 
     Rillmint &window() { return *window_; }
-    Rillmint *operator->() { return window_.get(); }
+    GameDriver *operator->() { return driver_.get(); }
     QString directory() const { return directory_.path(); }
 
     // Shows the window and waits until every sound effect is decoded and its stream is open; false if not.
@@ -107,6 +108,7 @@ private:
     QString previous_directory_;
     QTemporaryDir directory_;
     std::unique_ptr<Rillmint> window_;
+    std::unique_ptr<GameDriver> driver_;
 };
 
 // Writes a 16-bit PCM WAV file of `channels` interleaved channels holding `samples`.

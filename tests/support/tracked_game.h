@@ -22,7 +22,7 @@ struct RecordedReports : GameReports {
     }
     void win_about_to_be_paid() override { lines.append(QStringLiteral("win about to be paid")); }
     void purchase_accepted() override { lines.append(QStringLiteral("purchase accepted")); }
-    void sprouting_life_bought() override { lines.append(QStringLiteral("sprouting life bought")); }
+    void delayed_payout_bought() override { lines.append(QStringLiteral("delayed payout bought")); }
     void achievement_earned(const QString &key) override {
         lines.append(QStringLiteral("achievement earned %1").arg(key));
     }

@@ -21,20 +21,27 @@ bool running(const GameState &state, const QString &name) {
     return state.active_effects.contains(item(name).id);
 }
 
+const QString kSprouting = QStringLiteral("始まった生命");
+const QString kDawn = QStringLiteral("暁の途");
+const QString kDice = QStringLiteral("白黒サイコロ");
+const QString kKit = QStringLiteral("救急安定キット");
+const QString kTransistor = QStringLiteral("シンキングトランジスタ");
+const QString kSun = QStringLiteral("煌めく朝の日");
+const QString kCapacitor = QStringLiteral("ダンシングコンデンサ");
+const QString kCorruption = QStringLiteral("堕落の途");
+
 // The next item this strategy wants now, or an empty name.
 QString next_purchase(Strategy strategy, const GameState &state) {
-    static const QString corruption = QStringLiteral("堕落の途");
-    static const QString capacitor = QStringLiteral("ダンシングコンデンサ");
-    static const QString sun = QStringLiteral("煌めく朝の日");
-    static const QString dawn = QStringLiteral("暁の途");
-    static const QString kit = QStringLiteral("救急安定キット");
     switch (strategy) {
     case Strategy::NoPurchases:
         return QString();
     case Strategy::Greedy: {
+        // In the shop's order, so that the first of two equally dear items wins.
+        const QStringList &wanted = strategy_items(strategy);
         QString best;
         for (const auto &[name, candidate] : shop_table()) {
-            if (state.tickets >= candidate.cost && !state.active_effects.contains(candidate.id) &&
+            if (wanted.contains(name) && state.tickets >= candidate.cost &&
+                !state.active_effects.contains(candidate.id) &&
                 (best.isEmpty() || candidate.cost > item(best).cost)) {
                 best = name;
             }
@@ -43,21 +50,21 @@ QString next_purchase(Strategy strategy, const GameState &state) {
     }
     case Strategy::Planned: {
         // The capacitor is the ticket engine: each firing wins at least six lines for 5 tickets.
-        if (!running(state, capacitor) && affordable(state, capacitor)) {
-            return capacitor;
+        if (!running(state, kCapacitor) && affordable(state, kCapacitor)) {
+            return kCapacitor;
         }
-        if (!running(state, corruption)) {
-            return affordable(state, corruption) ? corruption : QString();
+        if (!running(state, kCorruption)) {
+            return affordable(state, kCorruption) ? kCorruption : QString();
         }
-        if (!running(state, sun) && affordable(state, sun)) {
-            return sun;
+        if (!running(state, kSun) && affordable(state, kSun)) {
+            return kSun;
         }
-        if (!running(state, dawn) && affordable(state, dawn)) {
-            return dawn;
+        if (!running(state, kDawn) && affordable(state, kDawn)) {
+            return kDawn;
         }
         // Buy time while the effects still pay.
-        if (state.deadline <= 1 && affordable(state, kit)) {
-            return kit;
+        if (state.deadline <= 1 && affordable(state, kKit)) {
+            return kKit;
         }
         return QString();
     }
@@ -70,6 +77,22 @@ QString next_purchase(Strategy strategy, const GameState &state) {
 const std::vector<Strategy> &all_strategies() {
     static const std::vector<Strategy> strategies{Strategy::NoPurchases, Strategy::Greedy, Strategy::Planned};
     return strategies;
+}
+
+const QStringList &strategy_items(Strategy strategy) {
+    static const QStringList none;
+    static const QStringList greedy = {kSprouting,  kDawn, kDice,      kKit,
+                                       kTransistor, kSun,  kCapacitor, kCorruption};
+    static const QStringList planned = {kCapacitor, kCorruption, kSun, kDawn, kKit};
+    switch (strategy) {
+    case Strategy::NoPurchases:
+        return none;
+    case Strategy::Greedy:
+        return greedy;
+    case Strategy::Planned:
+        return planned;
+    }
+    return none;
 }
 
 QString strategy_name(Strategy strategy) {

@@ -3,21 +3,25 @@
 #include "game/game.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
 
 namespace rillmint::simulation {
 
-// How a simulated player spends tickets between spins.
+// How a simulated player spends tickets between spins, among the items it names (strategy_items).
 enum class Strategy {
     NoPurchases, // never buys
-    Greedy,      // buys the dearest affordable item whose effect is not running
+    Greedy,      // buys the dearest affordable item of its list whose effect is not running
     Planned, // the capacitor first for tickets, then "堕落の途" with the sun and the dawn road beside it
 };
 
 const std::vector<Strategy> &all_strategies();
 QString strategy_name(Strategy strategy);
+// The display names of the items a strategy buys. It never buys another, so an item new to the shop is in
+// no simulation, and leaves the odds report as it was, until a strategy names it here.
+const QStringList &strategy_items(Strategy strategy);
 
 // One normal-mode game, from the first spin to the quota or the deadline.
 struct GameRecord {
