@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds the game.
-#   tools/setup.sh [--for-tests]
+#   tools/setup.sh [--for-tests [--no-sanitizer]] [--packages-only]
 # With --for-tests it also installs what the test suite needs (a PulseAudio server with a null sink,
 # sox, Xvfb, the accessibility bus and Orca, lintian for the Debian package) and builds the sanitizer
-# build as well.
+# build as well, unless --no-sanitizer is given. --packages-only installs the packages and builds nothing.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 for_tests=0
-[ "${1:-}" = "--for-tests" ] && for_tests=1
+sanitizer=1
+packages_only=0
+for argument in "$@"; do
+    case "$argument" in
+        --for-tests) for_tests=1 ;;
+        --no-sanitizer) sanitizer=0 ;;
+        --packages-only) packages_only=1 ;;
+        *) echo "usage: tools/setup.sh [--for-tests [--no-sanitizer]] [--packages-only]" >&2; exit 2 ;;
+    esac
+done
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-qpa-plugins nlohmann-json3-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     libpulse-dev libxcb1-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
@@ -46,7 +55,9 @@ build() {
     cmake --build "$root/$dir"
 }
 
+[ "$packages_only" = 1 ] && exit 0
+
 build build
-if [ "$for_tests" = 1 ]; then
+if [ "$for_tests" = 1 ] && [ "$sanitizer" = 1 ]; then
     build build-sanitize -DRILLMINT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 fi
