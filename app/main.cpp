@@ -20,9 +20,10 @@ int play(QApplication &app, rillmint::SingleInstance &instance) {
         rillmint::Rillmint window;
         rillmint::TerminationHandler termination(&window);
         rillmint::BlockedCloseFilter blocked_close(&window);
-        instance.serve(&window);
         window.setGeometry(rillmint::fit_on_screen(window.geometry(), window.screen()->availableGeometry()));
         window.show();
+        // Once the window is shown, so that an ask already taken is answered rather than turned away.
+        instance.serve(&window);
         status = app.exec();
         instance.stop_serving();
     }
