@@ -7,7 +7,9 @@
 
 #include <gst/gst.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace rillmint {
@@ -27,9 +29,23 @@ bool take_down_aside(GstElement *playbin, int wait_ms) {
         },
         wait_ms);
 }
+
+// One change of a pipeline's state, made on a thread of its own, and who settled it: the thread, by
+// finishing, or the window's thread, by giving up on it first.
+struct StateChange {
+    std::atomic<bool> settled{false};
+    GstStateChangeReturn result = GST_STATE_CHANGE_FAILURE;
+};
 } // namespace
 
-MusicPlayer::MusicPlayer(QObject *parent) : QObject(parent) {
+// Who hears that a state change given up on has finished after all; cleared when the player goes.
+struct MusicPlayer::LateAnswers {
+    std::mutex mutex;
+    MusicPlayer *player = nullptr;
+};
+
+MusicPlayer::MusicPlayer(QObject *parent) : QObject(parent), late_answers_(std::make_shared<LateAnswers>()) {
+    late_answers_->player = this;
     if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) {
         return; // No GStreamer: the music stays silent.
     }
@@ -80,6 +96,10 @@ void MusicPlayer::make_pipeline() {
 }
 
 MusicPlayer::~MusicPlayer() {
+    {
+        std::lock_guard<std::mutex> lock(late_answers_->mutex);
+        late_answers_->player = nullptr;
+    }
     if (playbin_ == nullptr) {
         return;
     }
@@ -342,8 +362,18 @@ void MusicPlayer::resume_after_sound_server() {
 
 bool MusicPlayer::change_state(int state, bool play_when_back, qint64 from_ms) {
     sink_failed_ = false;
-    if (gst_element_set_state(playbin_, static_cast<GstState>(state)) != GST_STATE_CHANGE_FAILURE) {
+    switch (change_state_aside(state)) {
+    case StateChangeOutcome::Made:
         return true;
+    case StateChangeOutcome::TookTooLong:
+        // The sink waits on the sound server, and the pipeline with it: it is left to finish on its own, and
+        // the track waits, in a new pipeline, for the server to answer.
+        gst_object_unref(let_go_of_pipeline());
+        make_pipeline();
+        wait_for_server(play_when_back, from_ms);
+        return false;
+    case StateChangeOutcome::Failed:
+        break;
     }
     if (sink_failed_.exchange(false)) {
         wait_for_server(play_when_back, from_ms);
@@ -351,6 +381,46 @@ bool MusicPlayer::change_state(int state, bool play_when_back, qint64 from_ms) {
         fail();
     }
     return false;
+}
+
+MusicPlayer::StateChangeOutcome MusicPlayer::change_state_aside(int state) {
+    // Loading a track asks the sound server about its output while the pipeline is locked (pulsesink's caps
+    // query, on a streaming thread that the change starts), and a server that never answers held the
+    // window's thread in the change for 30 s, until libpulse gave up. The change is made aside and waited
+    // for a bounded time, as a pipeline is taken down.
+    auto change = std::make_shared<StateChange>();
+    auto *held = GST_ELEMENT(gst_object_ref(playbin_));
+    // The run that a change finishing late would be for, once the window's thread has given up on it.
+    const int late_run = run_.load() + 1;
+    const bool in_time = run_with_bounded_wait(
+        [change, held, state, answers = late_answers_, late_run] {
+            change->result = gst_element_set_state(held, static_cast<GstState>(state));
+            const bool given_up = change->settled.exchange(true);
+            if (given_up) {
+                // Nobody plays this pipeline any more: down it goes, unheard.
+                gst_element_set_state(held, GST_STATE_NULL);
+            }
+            gst_object_unref(held);
+            if (given_up && change->result != GST_STATE_CHANGE_FAILURE) {
+                // The server has answered after all: the track that waits for it loads again.
+                std::lock_guard<std::mutex> lock(answers->mutex);
+                if (MusicPlayer *player = answers->player) {
+                    QMetaObject::invokeMethod(
+                        player,
+                        [player, late_run] {
+                            if (player->run_.load() == late_run) {
+                                player->resume_after_sound_server();
+                            }
+                        },
+                        Qt::QueuedConnection);
+                }
+            }
+        },
+        audio_durations::kTrackChangeWaitMs);
+    if (!in_time && !change->settled.exchange(true)) {
+        return StateChangeOutcome::TookTooLong;
+    }
+    return change->result != GST_STATE_CHANGE_FAILURE ? StateChangeOutcome::Made : StateChangeOutcome::Failed;
 }
 
 void MusicPlayer::wait_for_server(bool playing, qint64 at_ms) {

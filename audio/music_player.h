@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <memory>
 
 typedef struct _GstBus GstBus;
 typedef struct _GstElement GstElement;
@@ -27,6 +28,11 @@ namespace rillmint {
 // - a run is taken down (halt) on a thread of its own while the window's thread waits for it, at most
 //   audio_durations::kTrackChangeWaitMs: a pipeline not down by then is let go of (its handlers taken off)
 //   and left to that thread, and a new one is made.
+// - every other change of the pipeline's state (change_state_aside) is made the same way, with a reference
+//   to the pipeline and a shared StateChange whose atomic `settled` tells which side gave up or finished
+//   first. A change given up on is let go of as above, and its thread takes the pipeline to NULL once it
+//   is done; should the change have succeeded, the thread queues resume_after_sound_server for the run
+//   that waits, through late_answers_, whose pointer to the player the destructor clears under its mutex.
 // - about-to-finish (on_about_to_finish) runs on a streaming thread and touches only the atomic loop counts
 //   and the playbin's current file.
 // Every other member is the window thread's alone. Teardown: shut_down takes the sync handler off (no
@@ -95,6 +101,10 @@ private:
     // Ends the pipeline's run: silent, stopped, its loop count full again.
     void halt();
     void fail();
+    enum class StateChangeOutcome { Made, Failed, TookTooLong };
+    // Takes the pipeline to `state` on a thread of its own, waiting for it at most
+    // audio_durations::kTrackChangeWaitMs; a change that takes longer is left to finish on its own.
+    StateChangeOutcome change_state_aside(int state);
     // Takes the pipeline to `state`; false if it failed. A sink that could not reach the sound server leaves
     // the track waiting for the server, to be played from `from_ms` on its return if `play_when_back` (see
     // wait_for_server); any other failure leaves it silent.
@@ -125,6 +135,9 @@ private:
     std::atomic<int> run_{0};
     // The track is loaded and its stream open on the sound server (the pipeline has prerolled).
     bool loaded_ = false;
+    // Told, from a state change's own thread, when a change that was given up on finishes after all.
+    struct LateAnswers;
+    std::shared_ptr<LateAnswers> late_answers_;
     // play() came before the track was loaded: it plays once it is, at the player's level.
     bool play_when_loaded_ = false;
 };

@@ -33,8 +33,13 @@
 
 #include <gst/gst.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -134,6 +139,51 @@ qint64 shared_memory_kib() {
     }
     return -1;
 }
+
+// The most that a change of screen may hold the window up while the sound server does not answer.
+constexpr qint64 kScreenChangeWithinMs = 2000;
+
+// A sound server that takes every connection and never answers: a socket that listens, and nothing more.
+class SilentSoundServer {
+public:
+    SilentSoundServer() {
+        if (!directory_.isValid()) {
+            error_ = QStringLiteral("no temporary folder");
+            return;
+        }
+        path_ = directory_.filePath(QStringLiteral("native"));
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path_);
+        if (fd_ < 0 || name.size() >= static_cast<qsizetype>(sizeof address.sun_path)) {
+            error_ = QStringLiteral("no socket for %1").arg(path_);
+            return;
+        }
+        std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+        if (::bind(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+            ::listen(fd_, 16) != 0) {
+            error_ = QStringLiteral("cannot listen on %1: %2")
+                         .arg(path_, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+    }
+    ~SilentSoundServer() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    SilentSoundServer(const SilentSoundServer &) = delete;
+    SilentSoundServer &operator=(const SilentSoundServer &) = delete;
+
+    QString path() const { return path_; }
+    QString error() const { return error_; }
+
+private:
+    QTemporaryDir directory_;
+    QString path_;
+    QString error_;
+    int fd_ = -1;
+};
 
 // How long the game sits idle before a sound: a media player that has held its file this long plays late
 // or not at all.
@@ -776,6 +826,45 @@ private Q_SLOTS:
         QVERIFY(playing(music));
         QCOMPARE(source_file(music), sound_files::kGameTrack);
         QVERIFY(music->position() > 0);
+    }
+
+    // A sound server that takes the connection and never answers (a PipeWire whose session manager is off the
+    // session bus, one that hangs): the music's sink waits on it as the next track loads, and the window
+    // must not wait with it.
+    void a_track_set_while_the_sound_server_does_not_answer_leaves_the_window_free() {
+        SKIP_WITHOUT_SOUND_SERVER();
+        SoundGame game;
+        SoundRecorder recorder;
+        QVERIFY2(recorder.error().isEmpty(), qPrintable(recorder.error()));
+        MusicPlayer *music = music_of(game.window());
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
+
+        auto silent = std::make_unique<SilentSoundServer>();
+        QVERIFY2(silent->error().isEmpty(), qPrintable(silent->error()));
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(silent->path()));
+        QElapsedTimer held;
+        held.start();
+        game->start_game();
+        const qint64 held_ms = held.elapsed();
+        if (server.isNull()) {
+            qunsetenv("PULSE_SERVER");
+        } else {
+            qputenv("PULSE_SERVER", server);
+        }
+        // libpulse gives up on a silent server after 30 s; a moment is the most a screen change may wait.
+        QVERIFY2(held_ms < kScreenChangeWithinMs,
+                 qPrintable(QStringLiteral("the window waited %1 ms for the sound server").arg(held_ms)));
+        QCOMPARE(source_file(music), sound_files::kGameTrack);
+        QVERIFY(playing(music));
+        QVERIFY(music->mediaStatus() != MusicPlayer::InvalidMedia);
+
+        // The silent server goes, and one that answers is back: the game track plays.
+        silent.reset();
+        Q_EMIT audio_of(game.window()).effects_output().serverReturned();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.record_for(300).heard(), kHearTimeoutMs);
+        QCOMPARE(source_file(music), sound_files::kGameTrack);
+        QVERIFY(playing(music));
     }
 
     // A device that comes and goes on the sound server (headphones plugged in and out; here a null sink,
