@@ -270,7 +270,8 @@ void AchievementManager::load_data() {
         return;
     }
     const QByteArray content = file.readAll();
-    // The parser would skip a byte-order mark silently, but the file must not carry one.
+    // The parser skips a byte-order mark silently (nlohmann-json 3.11.2 and 3.11.3), but the file must not
+    // carry one. Shown by test_achievement_save_file ("byte-order mark"); can go if the parser refuses it.
     if (content.startsWith("\xEF\xBB\xBF") || !is_valid_utf8(content)) {
         return;
     }

@@ -1,6 +1,8 @@
 #include "achievements/save_writer.h"
 
+#include <QLibraryInfo>
 #include <QSaveFile>
+#include <QVersionNumber>
 
 #include <algorithm>
 
@@ -8,16 +10,23 @@ namespace rillmint {
 
 namespace {
 
+// The first Qt measured whose QSaveFile::commit() fails when its final flush does.
+const QVersionNumber kCommitReportsFlushFrom(6, 8, 2);
+
 // Replaces `filename` with `content` safely: a temporary file takes its place only once it is complete
 // and synced, so a crash or a failed write never leaves a truncated save. A folder that refuses the
 // temporary file, while the file itself may be written, gets the file written in place: that is the only
 // way the save can land there. True when it reached the disk.
 bool write_file_safely(const QString &filename, const std::string &content) {
-    // Unbuffered, every failed write is seen here: a buffered one could fail in the final flush, which
-    // commit() does not report.
     QSaveFile file(filename);
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // Qt before 6.8.2 reports a failed final flush (a full disk) as success in commit(): unbuffered, the
+    // write fails here instead. Shown by test_achievement_save_file ("the disk is full"); goes with Qt 6.4.
+    QIODevice::OpenMode mode = QIODevice::WriteOnly;
+    if (QLibraryInfo::version() < kCommitReportsFlushFrom) {
+        mode |= QIODevice::Unbuffered;
+    }
+    if (!file.open(mode)) {
         return false;
     }
     const auto size = static_cast<qint64>(content.size());

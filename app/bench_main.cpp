@@ -9,7 +9,9 @@
 //                         handling over 4 ms and the stalls; with "large", in a 1920 × 1050 window
 #include "app/process_end.h"
 #include "app/process_start.h"
+#include "app/qt_translation.h"
 #include "app/rillmint.h"
+#include "app/single_instance.h"
 #include "app/termination_handler.h"
 #include "bench/probe.h"
 #include "screens/title_screen.h"
@@ -17,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaEnum>
@@ -153,7 +156,13 @@ protected:
 
 int startup(int stay_ms) {
     TerminationHandler::catch_signals();
+    // As the game starts: Qt's Japanese texts, and the claim of a save folder, one of the benchmark's own so
+    // that a game played in the source folder meanwhile does not end the measure.
+    install_qt_translation(*qApp);
+    SingleInstance instance(QDir::current().filePath(QStringLiteral("build-bench")));
+    instance.claim();
     Rillmint window;
+    instance.serve(&window);
     bench::FirstPaint paint(testing::GameDriver(window).title_screen(), [stay_ms] {
         out << "painted_ns " << bench::realtime_ns() << "\ncpu_ms " << bench::cpu_ns() / 1e6
             << "\nmain_thread_cpu_ms " << bench::thread_cpu_ns() / 1e6 << "\npeak_rss_kib "

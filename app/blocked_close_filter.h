@@ -7,10 +7,10 @@ class QWidget;
 
 namespace rillmint {
 
-// Lets the window manager's close button end the game while a message box is open. Qt 6.4 drops a close
-// request for a window that a modal dialog blocks, so the game would stay open until the player answered
-// the box first; this filter takes the request on its way in (X11 only) and closes the main window, whose
-// close handling ends every dialog's event loop. Can go when Qt delivers such a request itself: see
+// Lets the window manager's close button end the game while a message box is open. Qt (6.4 and 6.8) drops a
+// close request for a window that a modal dialog blocks, so the game would stay open until the player
+// answered the box first; this filter takes the request on its way in (X11 only) and closes the main window,
+// whose close handling ends every dialog's event loop. Can go when Qt delivers such a request itself: see
 // journey_closing ("with the instructions open").
 class BlockedCloseFilter : public QAbstractNativeEventFilter {
 public:

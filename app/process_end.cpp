@@ -6,13 +6,14 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 
-// GCC 12's LeakSanitizer takes a small thread-local block that a loaded library's TLS gets from malloc
-// at an address 16 bytes past a page boundary for a header of glibc's and reads a bogus range from it;
-// its leak check then crashes ("Tracer caught signal 11"). Without the interception those blocks are
-// still scanned: they are heap blocks reachable from the thread's own TLS. See docs/workarounds.md.
+#if !defined(__clang__) && __GNUC__ < 14
+// GCC 12's LeakSanitizer misreads a thread-local block that glibc took from malloc 16 bytes past a page
+// boundary, and its leak check crashes; without the interception such blocks are still scanned (heap blocks
+// reachable from the thread's TLS). Shown by test_process_end; goes with GCC 12 and 13 (GCC 14 reads them).
 extern "C" const char *__asan_default_options() {
     return "intercept_tls_get_addr=0";
 }
+#endif
 #endif
 
 namespace rillmint {

@@ -20,7 +20,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontDatabase>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -29,6 +28,11 @@
 #include <QTimer>
 
 namespace rillmint {
+
+namespace {
+// The largest icon that a desktop draws from a window's own, in its task switcher.
+constexpr QSize kLargestIcon(256, 256);
+} // namespace
 
 Rillmint::Rillmint(std::unique_ptr<Game> game) : game_(game ? std::move(game) : std::make_unique<Game>()) {
     prefer_mpg123_decoder();
@@ -111,7 +115,7 @@ bool Rillmint::eventFilter(QObject *watched, QEvent *event) {
         title_screen_->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
             // Decoding the icon's four sizes would hold up the window's first paint.
-            setWindowIcon(QIcon(QStringLiteral("images/Rillmintlogo.ico")));
+            setWindowIcon(pictures::icon(QStringLiteral("images/Rillmintlogo.ico"), kLargestIcon));
             audio_->load_sound_effects();
             attach_waiting_screens(std::nullopt);
         });

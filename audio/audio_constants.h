@@ -36,6 +36,14 @@ inline constexpr long long ms_for_bytes(long long bytes) {
 }
 } // namespace effect_format
 
+// A stream property that asks PipeWire's session manager to leave the stream's level alone: neither give it
+// the level it remembers for the program when it connects, nor remember the level that it plays at. The game
+// sets its own levels (WirePlumber 0.5 honours it; 0.4.13 compares it with a boolean and never matches).
+namespace stream_properties {
+inline constexpr char kRestoreLevelKey[] = "state.restore-props";
+inline constexpr char kRestoreLevelNever[] = "false";
+} // namespace stream_properties
+
 namespace audio_levels {
 // The music's and the effects' levels when the game starts, in percent (the title screen's sliders).
 inline constexpr int kInitialBgmVolume = 50;

@@ -67,8 +67,15 @@ void MusicPlayer::make_pipeline() {
     if (GstElement *sink = gst_element_factory_make("pulsesink", "music output")) {
         sink_ = sink;
         // The sink plays at the sound server's pace: slaved to the system clock (the default) it corrects
-        // drift by skipping music (docs/workarounds.md, journey_music_loop_point).
+        // drift by skipping music (GStreamer 1.22 and 1.26; docs/workarounds.md, journey_music_loop_point).
+        // Nothing is timed against the music, so this stays once the skew correction no longer skips.
         gst_util_set_object_arg(G_OBJECT(sink), "slave-method", "none");
+        // The player sets the music's level itself: PipeWire's session manager is told to leave it alone.
+        GstStructure *properties =
+            gst_structure_new("properties", stream_properties::kRestoreLevelKey, G_TYPE_STRING,
+                              stream_properties::kRestoreLevelNever, nullptr);
+        g_object_set(sink, "stream-properties", properties, nullptr);
+        gst_structure_free(properties);
         g_object_set(playbin_, "audio-sink", sink, nullptr);
     }
     // A loop goes on inside the pipeline: the same file is queued as the next track before the current
@@ -176,8 +183,9 @@ void MusicPlayer::play() {
 }
 
 void MusicPlayer::start_playing() {
-    // The stream is open on the server by now, and the server has given it any level that it remembers:
-    // the player's level goes to it before the first sample.
+    // The stream is open on the server by now, and a session manager that disregards the stream's request
+    // (WirePlumber 0.4) has given it the level it remembers: the player's level goes to it before the first
+    // sample. Shown by journey_music_second_start_pipewire; see docs/workarounds.md for when it can go.
     apply_volume();
     if (!change_state(GST_STATE_PLAYING, true, 0)) {
         return;
@@ -208,8 +216,8 @@ void MusicPlayer::shut_down(int wait_ms) {
     // its volume.
     GstElement *playbin = let_go_of_pipeline();
     ++run_;
-    // Taking the pipeline down waits for the server; it is done aside, and left to finish on its own if
-    // the server does not answer in time.
+    // Taking the pipeline down waits for a hung server without end (GStreamer 1.22 and 1.26): done aside, and
+    // left to finish on its own. Shown by journey_closing ("hung"); can go when pulsesink gives up by itself.
     take_down_aside(playbin, wait_ms);
     playback_state_ = StoppedState;
 }
@@ -236,10 +244,10 @@ void MusicPlayer::take_down_run() {
         return; // nothing runs
     }
     // Tearing a run down waits for its threads, and so for the sound server when one of them waits on it:
-    // pulsesink asks the server about its output as a track loads, and waits for the answer without end (a
-    // PipeWire whose session manager is off the session bus never gives it). It is done aside; a pipeline
-    // that is not down in time is left to finish on its own and a fresh one plays on, so that no screen
-    // change waits on the server.
+    // pulsesink asks the server about its output as a track loads, and waits for the answer without end
+    // (GStreamer 1.22 and 1.26). It is done aside; a pipeline that is not down in time is left to finish on
+    // its own and a fresh one plays on, so that no screen change waits on the server. Shown by
+    // journey_sound_server_hung; can go when pulsesink's waits have a limit.
     if (!take_down_aside(GST_ELEMENT(gst_object_ref(playbin_)), audio_durations::kTrackChangeWaitMs)) {
         gst_object_unref(let_go_of_pipeline());
         make_pipeline();
@@ -315,6 +323,8 @@ void MusicPlayer::handle_message(GstMessage *message) {
         media_status_ = EndOfMedia;
         break;
     case GST_MESSAGE_ERROR:
+        // pulsesink never connects again by itself once its server has gone (GStreamer 1.22 and 1.26): the
+        // track waits for the server's return. Shown by journey_sound_server_restart; can go when it does.
         if (from_sink(message)) {
             wait_for_server(playback_state_ == PlayingState, position());
             break;

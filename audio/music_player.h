@@ -15,8 +15,9 @@ namespace rillmint {
 // The music's player: one GStreamer playbin, driven from the window's thread, with the calls and states of
 // a QMediaPlayer (and their names). Qt 6.4's GStreamer media player seeks on the window's thread while its
 // decoder's thread may be attaching the audio output, and the two can lock each other up for good when a
-// track is set (seen as a window that froze at a track change). Playbin attaches its outputs itself, and
-// nothing here seeks while a track loads.
+// track is set (seen as a window that froze at a track change; bench_media_player_changes, not on Qt 6.8).
+// Playbin attaches its outputs itself, and nothing here seeks while a track loads. The player is the game's
+// own by now: its loops, its return after the sound server and its bounded waits rest on it.
 //
 // Threads. The player lives on the window's thread, and every public call (its construction and destruction
 // too) comes from there. GStreamer calls in from threads of its own, and only this crosses:

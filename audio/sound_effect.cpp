@@ -44,7 +44,11 @@ public:
     // default wherever it goes, and the server moves it to the new default when its device is removed.
     void open(pa_context *context) {
         const pa_sample_spec spec = sample_spec();
-        stream = pa_stream_new(context, "sound effect", &spec, nullptr);
+        pa_proplist *properties = pa_proplist_new();
+        pa_proplist_sets(properties, stream_properties::kRestoreLevelKey,
+                         stream_properties::kRestoreLevelNever);
+        stream = pa_stream_new_with_proplist(context, "sound effect", &spec, nullptr, properties);
+        pa_proplist_free(properties);
         if (stream == nullptr) {
             return;
         }
@@ -55,9 +59,10 @@ public:
         buffer.prebuf = static_cast<uint32_t>(-1);
         buffer.minreq = static_cast<uint32_t>(-1);
         buffer.fragsize = static_cast<uint32_t>(-1);
-        // The level asked for at connection is not enough: PipeWire's pulse server disregards it, and its
-        // session manager gives the stream the level it remembers for the program. The effect's own level is
-        // set again once the stream is ready, when that is done and before anything is played.
+        // The level asked for at connection is not enough: PipeWire 0.3's pulse server disregards it, and
+        // WirePlumber 0.4 gives the stream the level it remembers for the program (it disregards the property
+        // above). The effect's own level is set again once the stream is ready, before anything is played.
+        // Shown by journey_music_second_start_pipewire; see docs/workarounds.md for when it can go.
         pa_stream_set_state_callback(
             stream,
             [](pa_stream *opened, void *self) {

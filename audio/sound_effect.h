@@ -18,8 +18,8 @@ struct DecodeJob;
 // default output, run by a thread of libpulse's own. Each sound is handed to the server whole when it is
 // played, so a busy machine cannot break it up; a stream on no particular device follows the server's
 // default output; and when the server goes away, the streams are opened again as soon as it is back.
-// Qt 6.4's QAudioSink pins its stream to the device that was the default when it was made, stays silent
-// for good once its server has gone, and has to be topped up in small pieces from a polling thread.
+// Qt's QAudioSink (6.4 and 6.8) stays stopped once its server has gone and has to be topped up in pieces, and
+// QSoundEffect is late after an idle gap: this is the game's own way by now (docs/workarounds.md).
 //
 // Threads. The output lives on the window's thread, and every public call (its construction and destruction
 // too) comes from there. The connection, the streams and the reconnect timer belong to libpulse's threaded

@@ -2,6 +2,8 @@
 
 #include "screens/picture_loader.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -45,25 +47,34 @@ QString closing_line(const QString &text) {
     return QStringLiteral("<p style='font-size: 40px; color: #ecf0f1;'>%1</p>").arg(text);
 }
 
-QString picture(const QString &path, int width) {
-    return QStringLiteral("<p><img src='%1' width='%2'></p>").arg(path).arg(width);
+// The rich text reads its pictures itself: the file for its size, and the file for each screen's ratio, Qt's
+// name@2x form where there is one. A logo whose files the picture loader refuses is left without a source
+// when `checked`, so that the roll shows it as a missing one.
+QString picture(const QString &path, int width, bool checked) {
+    const QSize largest_shown(width, pictures::kLargestWindow.height());
+    bool refused = checked && pictures::refused(path, largest_shown);
+    for (int ratio = 2; checked && ratio <= std::ceil(qApp->devicePixelRatio()) && !refused; ++ratio) {
+        refused = pictures::refused(qt_findAtNxFile(path, ratio), largest_shown);
+    }
+    return QStringLiteral("<p><img src='%1' width='%2'></p>").arg(refused ? QString() : path).arg(width);
 }
 } // namespace
 
-QString RollCreditsScreen::credits_html() {
+QString RollCreditsScreen::credits_html(bool checked) {
     const QString honorific = tr(" 様");
-    return breaks(12) + picture(QStringLiteral("images/Rillmintlogo.png"), kProgramLogoWidthPx) + breaks(2) +
-           heading(tr("- 開発者名 -")) + name_line(tr("凛野ミント")) + breaks(1) +
-           heading(tr("- 開発チーム -")) + picture(QStringLiteral("images/team_mintreel.png"), kLogoWidthPx) +
+    return breaks(12) + picture(QStringLiteral("images/Rillmintlogo.png"), kProgramLogoWidthPx, checked) +
+           breaks(2) + heading(tr("- 開発者名 -")) + name_line(tr("凛野ミント")) + breaks(1) +
+           heading(tr("- 開発チーム -")) +
+           picture(QStringLiteral("images/team_mintreel.png"), kLogoWidthPx, checked) +
            name_line(tr("Mintreel Lab")) + breaks(1) +
-           picture(QStringLiteral("images/team_riverlamp.png"), kLogoWidthPx) +
+           picture(QStringLiteral("images/team_riverlamp.png"), kLogoWidthPx, checked) +
            name_line(tr("Riverlamp Works")) + breaks(1) +
-           picture(QStringLiteral("images/brand_zol_arcade.png"), kLogoWidthPx) +
+           picture(QStringLiteral("images/brand_zol_arcade.png"), kLogoWidthPx, checked) +
            name_line(tr("ZOL Arcade")) + breaks(1) + heading(tr("- 使用ライブラリ -")) +
            name_line(tr("Qt 6")) + breaks(1) + heading(tr("- 使用した音源 -")) +
            name_line(tr("ミントリール効果音工房") + honorific) +
            name_line(tr("リバーランプ楽団") + honorific) + breaks(1) + heading(tr("- 著作権協力 -")) +
-           picture(QStringLiteral("images/partner_rill_archive.png"), kLogoWidthPx) +
+           picture(QStringLiteral("images/partner_rill_archive.png"), kLogoWidthPx, checked) +
            name_line(tr("Rill Archive Guild")) + breaks(1) + heading(tr("- SPECIAL Thanks -")) +
            name_line(tr("プレイしてくれたプレイヤーのみなさん")) + breaks(3) +
            closing_line(tr("Thank you for playing!")) + breaks(14);
@@ -73,8 +84,9 @@ void RollCreditsScreen::take_background() {
     // Decoded when the roll is first shown, at the screen's size, rather than held from the title on, where
     // it would add to the memory at the title (docs/performance.md).
     if (!background_taken) {
-        _background_pixmap = QPixmap::fromImage(pictures::take(
-            kBackgroundPath, pictures::device_size(size(), devicePixelRatioF()), Qt::IgnoreAspectRatio));
+        _background_pixmap = QPixmap::fromImage(
+            pictures::take(kBackgroundPath, pictures::kLargestWindow,
+                           pictures::device_size(size(), devicePixelRatioF()), Qt::IgnoreAspectRatio));
         background.decoded_from_file(_background_pixmap);
         background_taken = true;
     }
@@ -134,6 +146,15 @@ void RollCreditsScreen::start_animation() {
 
 void RollCreditsScreen::showEvent(QShowEvent *event) {
     take_background();
+    // The logos' files are checked when the roll is first shown, before its text is first laid out, which
+    // reads them: at start-up the headers' reading would hold up the window.
+    if (!logos_checked) {
+        logos_checked = true;
+        const QString checked = credits_html(true);
+        if (checked != credits_label->text()) {
+            credits_label->setText(checked);
+        }
+    }
     QWidget::showEvent(event);
     QTimer::singleShot(kStartDelayMs, this, [this] {
         // A roll left within the delay must not start on the hidden screen: it would finish unseen,

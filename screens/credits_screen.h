@@ -24,8 +24,9 @@ class RollCreditsScreen : public QWidget {
 public:
     explicit RollCreditsScreen(QWidget *parent = nullptr);
 
-    // The credits column as one rich-text document.
-    static QString credits_html();
+    // The credits column as one rich-text document; with `checked`, a logo whose file the picture loader
+    // refuses has no source.
+    static QString credits_html(bool checked = false);
 
     void skip_credits();
     void start_animation();
@@ -55,6 +56,7 @@ private:
     void finish_run();
 
     bool background_taken = false;
+    bool logos_checked = false;
 };
 
 } // namespace rillmint

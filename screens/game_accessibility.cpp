@@ -92,8 +92,8 @@ private:
     }
 };
 
-// A scroll area tells its viewport and whichever scroll bars and corner show, as Qt's own does; but Qt
-// 6.4's child(index) reads its list without checking the index. A screen reader asks for children by
+// A scroll area tells its viewport and whichever scroll bars and corner show, as Qt's own does; but Qt's
+// child(index) (6.4 and 6.8) reads its list without checking the index. A screen reader asks for children by
 // indices that it counted a moment earlier, and a scroll bar hidden in between (the screen being left) put
 // the index past the end: the game crashed. Shown by the ScrollAreaAccessible cases of test_keyboard;
 // it can go once Qt's QAccessibleAbstractScrollArea::child checks its index (those cases then pass with

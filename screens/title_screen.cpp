@@ -45,8 +45,9 @@ QString percent_text(int value) {
 } // namespace
 
 void TitleScreenWidget::preload_pictures(QSize screen_size, qreal ratio) {
-    pictures::preload(kBackgroundPath, pictures::device_size(screen_size, ratio), Qt::IgnoreAspectRatio);
-    pictures::preload(kLogoPath, pictures::device_size(logo_box(), ratio));
+    pictures::preload(kBackgroundPath, pictures::kLargestWindow, pictures::device_size(screen_size, ratio),
+                      Qt::IgnoreAspectRatio);
+    pictures::preload(kLogoPath, logo_box(), pictures::device_size(logo_box(), ratio));
 }
 
 QSize TitleScreenWidget::logo_box() {
@@ -57,8 +58,9 @@ QSize TitleScreenWidget::logo_box() {
 TitleScreenWidget::TitleScreenWidget(QSize screen_size, int bgm_volume, int se_volume, QWidget *parent)
     : QWidget(parent), background(kBackgroundPath) {
     const qreal ratio = devicePixelRatioF();
-    _background_pixmap = QPixmap::fromImage(
-        pictures::take(kBackgroundPath, pictures::device_size(screen_size, ratio), Qt::IgnoreAspectRatio));
+    _background_pixmap =
+        QPixmap::fromImage(pictures::take(kBackgroundPath, pictures::kLargestWindow,
+                                          pictures::device_size(screen_size, ratio), Qt::IgnoreAspectRatio));
     background.decoded_from_file(_background_pixmap);
 
     auto *layout = new QVBoxLayout(this);

@@ -24,7 +24,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins nlohmann-json3-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     libpulse-dev libxcb1-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
-    fonts-noto-cjk fonts-noto-color-emoji qt6-wayland
+    fonts-noto-cjk fonts-noto-color-emoji qt6-wayland qt6-translations-l10n
 )
 if [ "$for_tests" = 1 ]; then
     packages+=(pulseaudio pulseaudio-utils sox xvfb xauth imagemagick desktop-file-utils appstream

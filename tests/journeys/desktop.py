@@ -160,7 +160,8 @@ class Desktop:
         _wait_for(lambda: self.run(["pactl", "info"], check=False).returncode == 0, 20, "the sound server")
         self.run(["pactl", "set-default-sink", self.SINK])
         # A microphone as the default input, as on a real desktop: without one the default input is the
-        # default output's monitor, and the recordings of monitors would move with the default output.
+        # default output's monitor, and the recordings of monitors would move with the default output
+        # (PulseAudio 16.1 and 17.0). Shown by journey_sound_default_device; can go when they stay on their sink.
         self.run(["pactl", "set-default-source", "microphone"])
 
     def _start_pipewire(self):
@@ -235,20 +236,63 @@ class Desktop:
         with open(os.path.join(self.runtime, "pulse", "pid")) as pid_file:
             return int(pid_file.read().strip())
 
+    def _stream_listings_of(self, pid):
+        """pactl's listing of each playback stream of the process with `pid`, its number first."""
+        listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
+        return [block for block in listing.split("Sink Input #")[1:]
+                if f'application.process.id = "{pid}"' in block]
+
     def stream_volumes_of(self, pid):
         """The server's volume (0.0 to 1.0, linear) of each playback stream of the process with `pid`, by
         stream name: {"Playback Stream": [0.5], "sound effect": [1.0, 1.0, 1.0]}."""
-        listing = self.run(["pactl", "list", "sink-inputs"], check=False).stdout
         volumes = {}
-        for block in listing.split("Sink Input #")[1:]:
-            if f'application.process.id = "{pid}"' not in block:
-                continue
+        for block in self._stream_listings_of(pid):
             found = re.search(r'media\.name = "([^"]*)"', block)
             level = re.search(r"^\s*Volume: \S+ (\d+) /", block, re.MULTILINE)
             if found and level:
                 # pactl shows the server's cubic volume; the stream's linear level is its cube.
                 volumes.setdefault(found.group(1), []).append((int(level.group(1)) / 65536.0) ** 3)
         return volumes
+
+    def application_names_of(self, pid):
+        """The application names that the playback streams of the process with `pid` give the server."""
+        names = set()
+        for block in self._stream_listings_of(pid):
+            found = re.search(r'application\.name = "([^"]*)"', block)
+            if found:
+                names.add(found.group(1))
+        return sorted(names)
+
+    def stream_property_of(self, pid, key):
+        """The value of property `key` on each playback stream of the process with `pid`, by stream name:
+        {"Playback Stream": ["false"], "sound effect": ["false", "false", "false"]} (None where it is absent)."""
+        values = {}
+        for block in self._stream_listings_of(pid):
+            found = re.search(r'media\.name = "([^"]*)"', block)
+            value = re.search(rf'^\s*{re.escape(key)} = "([^"]*)"', block, re.MULTILINE)
+            if found:
+                values.setdefault(found.group(1), []).append(value.group(1) if value else None)
+        return values
+
+    def remember_level(self, application_name, level):
+        """Leaves the session manager remembering `level` (linear) as the stream volume of the program named
+        `application_name`, as a user who turned it down in a mixer would: a silent stream of that name
+        plays at that level for a moment."""
+        player = self._spawn(["pacat", "--playback", f"--client-name={application_name}",
+                              "--stream-name=remembered level", "/dev/zero"], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, env=self.env)
+        try:
+            def stream():
+                found = self._stream_listings_of(player.pid)
+                return found[0].split()[0] if found else None
+
+            _wait_for(stream, 10, f"a stream named {application_name}")
+            self.run(["pactl", "set-sink-input-volume", stream(), str(round(level ** (1 / 3) * 65536))])
+            # Saved by the session manager as the level changes; a moment for it to hear of the change.
+            time.sleep(0.5)
+        finally:
+            player.terminate()
+            player.wait(10)
 
     def close(self):
         if self.continuous is not None:

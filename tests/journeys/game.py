@@ -27,6 +27,11 @@ def _import_pyatspi():
 
 WINDOW_TITLE = "Rillmint(リルミント)"
 SPIN = "スピン！ (5 ZOL)"
+# The message boxes' standard buttons in Qt's own Japanese, as a screen reader reads them: the accelerator's
+# letter stands in brackets after the caption.
+YES = "はい(Y)"
+NO = "いいえ(N)"
+OK = "OK"
 
 
 class Game:
@@ -45,7 +50,8 @@ class Game:
         self.log_path = os.path.join(self.work_dir, "game.log")
 
     # -- the process ---------------------------------------------------------------------------------------
-    def start(self):
+    def launch(self):
+        """Starts the game's process, as the desktop's menu entry does, and returns at once."""
         env = dict(self.desktop.env)
         platform = "wayland" if self.desktop.display == "wayland" else "xcb"
         env.update({"QT_QPA_PLATFORM": platform, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
@@ -54,6 +60,10 @@ class Game:
         self.log = open(self.log_path, "ab")
         self.process = subprocess.Popen([self.binary], cwd=self.work_dir, env=env, stdin=subprocess.DEVNULL,
                                         stdout=self.log, stderr=subprocess.STDOUT)
+        return self
+
+    def start(self):
+        self.launch()
         _import_pyatspi()
         if self.desktop.display == "wayland":
             # A Wayland client's windows are known to the compositor alone; the tree names the window.
@@ -127,6 +137,16 @@ class Game:
         status = self.wait_for_exit(timeout)
         if status != 0:
             raise JourneyFailure(f"{what} ended with status {status} once its window was closed")
+
+    def press_action(self, node):
+        """Presses `node` through the accessibility tree, as a screen reader's user does (and as the only way
+        in on Wayland, where there is no X server to send clicks through)."""
+        action = node.queryAction()
+        for index in range(action.nActions):
+            if action.getName(index).lower() == "press":
+                action.doAction(index)
+                return
+        raise JourneyFailure(f"{node.name!r} has no press action")
 
     def wait_for_exit(self, timeout):
         try:

@@ -9,7 +9,7 @@ import time
 
 import journey
 import play
-from game import JourneyFailure
+from game import NO, JourneyFailure
 
 CLOSE_WITHIN_S = 2.0
 
@@ -87,7 +87,7 @@ def on_achievement_list(player, game):
 def reset_question_open(player, game):
     on_achievement_list(player, game)
     game.press("実績をリセット")
-    game.wait_for_button("No")
+    game.wait_for_button(NO)
 
 
 def on_game_screen(player, game):
@@ -98,7 +98,7 @@ def on_game_screen(player, game):
 def return_question_open(player, game):
     on_game_screen(player, game)
     game.key("Escape")
-    game.wait_for_button("No")
+    game.wait_for_button(NO)
 
 
 def during_a_spin(player, game):

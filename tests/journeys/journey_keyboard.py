@@ -1,6 +1,6 @@
 """A whole game with the keyboard alone, through real key events on the X server: Space on the title starts
 a game, Space spins again and again wherever the focus went, Tab and Space select the cheapest item and buy
-it, which gives the focus back to Spin, the game-over dialog is answered by keys, and Esc then Yes leads
+it, which gives the focus back to Spin, the game-over dialog is answered by keys, and Esc then はい leads
 back to the title.
 
     /usr/bin/python3 tests/journeys/journey_keyboard.py --game build/rillmint --source ."""
@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import journey  # noqa: E402
 import game as game_module  # noqa: E402
-from game import SPIN, JourneyFailure  # noqa: E402
+from game import SPIN, YES, JourneyFailure  # noqa: E402
 
 CHEAPEST_TILE = "始まった生命、引換券1枚"
 BOUGHT = "『始まった生命』を購入しました！"
@@ -121,10 +121,10 @@ def run(journey_):
     if spins_left(game) != 49:
         raise JourneyFailure("Space did not spin in the new game")
 
-    journey.log("Esc asks to return to the title; Tab to Yes and Space")
+    journey.log("Esc asks to return to the title; Tab to はい and Space")
     game.key("Escape")
     game.wait_until(lambda: dialog_text(game, CONFIRM_TEXT), 5, "the confirmation")
-    answer_by_keys(game, "Yes")
+    answer_by_keys(game, YES)
     game.wait_for_screen("title")
 
 

@@ -1,8 +1,11 @@
 """Every start of the game plays at its own levels, the music at 50 and the sound effects at 100, whatever the
 sound server remembers of the last run: PipeWire's session manager keeps each program's last stream volume
 and gives it to the program's new streams (run with --sound pipewire, as Debian 12's GNOME desktop plays
-sound). A first run moves the BGM slider to 30 and the SE slider to 0 and changes track; a second start must
-be back at 50 and 100 on the server and in what is heard, and the sliders must still set the level.
+sound). A first run moves the BGM slider to 30 and the SE slider to 0 and changes track; then the session
+manager is left remembering 30 for each of the game's names, as a mixer would leave it. A second start must
+be back at 50 and 100 on the server, both as its streams open and a couple of seconds later (the session
+manager's restore can come after a stream is ready), and in what is heard; the sliders must still set the
+level.
 
     journey_music_second_start.py --game build/rillmint --source . --sound pipewire"""
 
@@ -15,6 +18,7 @@ from game import JourneyFailure
 SETTLE_S = 0.8
 MEASURE_S = 1.5
 SILENT_RMS = 0.001
+REMEMBERED = 0.3
 MUSIC_STREAM = "Playback Stream"
 EFFECT_STREAM = "sound effect"
 
@@ -36,6 +40,18 @@ def check_server_levels(trip, game, music, effects, where):
             for name, level, expected in wrong))
 
 
+def check_levels_left_alone(trip, game):
+    """Each of the game's streams asks the session manager to leave its level alone: where the session manager
+    honours it (WirePlumber 0.5), a remembered level never lands on the stream, not even after the game has set
+    its own, a race too rare for the levels' checks to be sure to catch."""
+    asked = trip.desktop.stream_property_of(game.process.pid, "state.restore-props")
+    journey.log(f"the streams' state.restore-props: {asked}")
+    left = [name for name, values in asked.items() for value in values if value != "false"]
+    if left:
+        raise JourneyFailure(f"the game's streams {', '.join(sorted(set(left)))} let the session manager restore "
+                             "their levels")
+
+
 def loudness(trip, game, where):
     game.check_alive()
     time.sleep(SETTLE_S)
@@ -52,6 +68,7 @@ def check_near(heard, expected, where):
 def first_run(trip):
     game = trip.start_game()
     check_server_levels(trip, game, 0.5, 1.0, "a first start")
+    check_levels_left_alone(trip, game)
     at_half = loudness(trip, game, "the title at BGM 50")
     if at_half < 0.01:
         raise JourneyFailure(f"the title track is not heard at BGM 50 (RMS {at_half:.4f})")
@@ -64,7 +81,12 @@ def first_run(trip):
     # The three tracks are mastered to one loudness.
     check_near(loudness(trip, game, "a new game at BGM 30"), at_half * 30 / 50, "a new game at BGM 30")
     check_server_levels(trip, game, 0.3, 0.0, "a new game")
+    names = trip.desktop.application_names_of(game.process.pid)
     game.close_window_and_expect_success(10, "the first run")
+    if trip.desktop.sound == "pipewire":
+        for name in names:
+            trip.desktop.remember_level(name, REMEMBERED)
+        journey.log(f"the session manager remembers {REMEMBERED} for {', '.join(names)}")
     return at_half
 
 
@@ -73,6 +95,7 @@ def second_run(trip, at_half):
     check_server_levels(trip, game, 0.5, 1.0, "the second start")
     # Measured at the same moment of the title track as the first run's measure.
     check_near(loudness(trip, game, "the title at BGM 50 again"), at_half, "the title at BGM 50 again")
+    check_server_levels(trip, game, 0.5, 1.0, "a moment after the second start")
 
     game.set_slider(0, 0)
     if loudness(trip, game, "the title at BGM 0") >= SILENT_RMS:

@@ -9,7 +9,7 @@ import time
 
 import journey
 import play
-from game import WINDOW_TITLE, JourneyFailure
+from game import OK, WINDOW_TITLE, YES, JourneyFailure
 
 # The title at the starting 50 % is the measure: the three tracks are mastered to one loudness (the staff
 # roll opens quieter, so it is measured some seconds in).
@@ -76,8 +76,8 @@ def every_track_at(trip, game, level, at_half, after_game_over):
     go("ゲーム開始", "game")
     heard("a new game")
     game.key("Escape")
-    go("Yes", "title")
-    heard("the title after Esc → Yes")
+    go(YES, "title")
+    heard("the title after Esc → はい")
     achievement_list_and_back()
 
     go("ゲーム開始", "game")
@@ -90,7 +90,7 @@ def every_track_at(trip, game, level, at_half, after_game_over):
             heard("a new game after もう一度遊ぶ")
         else:
             game.press("スタッフロールへ")
-            go("OK", "credits")
+            go(OK, "credits")
             # The roll opens with its quieter bars.
             time.sleep(6)
             heard("the staff roll")

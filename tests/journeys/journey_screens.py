@@ -11,6 +11,7 @@ import subprocess
 
 import journey
 import play
+from game import NO, OK, YES
 
 ROUNDS = 20
 # How long Orca is given to end on SIGTERM before it is killed.
@@ -32,12 +33,12 @@ def achievement_list(game, round_number):
     game.wait_for_screen("achievements")
     game.press("実績をリセット")
     if round_number % 5 == 0:
-        game.press("Yes")
-        game.press("OK")  # 実績をリセットしました。
+        game.press(YES)
+        game.press(OK)  # 実績をリセットしました。
     else:
-        game.press("No")
+        game.press(NO)
     game.key("Tab", to_window=True)
-    game.press("No")
+    game.press(NO)
     game.press("タイトルへ戻る")
     game.wait_for_screen("title")
 
@@ -51,9 +52,9 @@ def a_game(game, round_number, names):
         f"the tile of {wanted}"))
     play.spin(game)
     game.key("Escape")
-    game.press("No")
+    game.press(NO)
     game.press("タイトルへ戻る")
-    game.press("Yes")
+    game.press(YES)
     game.wait_for_screen("title")
 
 

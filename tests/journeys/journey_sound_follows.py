@@ -29,7 +29,7 @@ import array
 import game as game_module
 import journey
 import play
-from game import SPIN, JourneyFailure
+from game import SPIN, YES, JourneyFailure
 
 RATE = 44100
 # The first heard sample counts from this level (of full scale) up.
@@ -148,7 +148,7 @@ def wait_for_spin_end(game):
 
 def go_to_title(game):
     game.key("Escape")
-    game.press("Yes")
+    game.press(YES)
     game.wait_for_screen("title")
 
 

@@ -22,15 +22,6 @@ GAME_BACKGROUND = "2C3E50"
 REEL_FACE = "ECF0F1"
 
 
-def press_action(node):
-    action = node.queryAction()
-    for index in range(action.nActions):
-        if action.getName(index).lower() == "press":
-            action.doAction(index)
-            return
-    raise JourneyFailure(f"{node.name!r} has no press action")
-
-
 def colour_counts(path):
     """How many pixels of the picture at `path` have each colour, by its hex code."""
     histogram = subprocess.run(["convert", path, "-alpha", "off", "-format", "%c", "histogram:info:-"],
@@ -48,7 +39,7 @@ def spin_heard(trip, game):
     spin = game.wait_until(lambda: play.enabled_spin(game), 10, "Spin to be enabled")
     recorder = trip.desktop.recorder()
     pressed = time.monotonic()
-    press_action(spin)
+    game.press_action(spin)
     game.wait_until(lambda: not game.is_enabled(spin), 5, "the spin to start")
     game.wait_until(lambda: game.is_enabled(spin), 10, "the spin to end")
     recording = recorder.stop()
@@ -76,7 +67,7 @@ def run(trip):
     slider.queryValue().currentValue = 0
     game.wait_until(lambda: int(round(game.slider(0).queryValue().currentValue)) == 0, 5, "the BGM slider at 0")
 
-    press_action(game.wait_for_button("ゲーム開始"))
+    game.press_action(game.wait_for_button("ゲーム開始"))
     game.wait_for_screen("game")
     for _ in range(2):
         spin_heard(trip, game)

@@ -1,9 +1,11 @@
 #include "tests/support/dialogs.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 namespace rillmint::testing {
 
@@ -25,6 +27,10 @@ SeenDialog describe(QMessageBox *box) {
     const auto buttons = box->buttons();
     for (QAbstractButton *button : buttons) {
         seen.buttons.append(plain(button->text()));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        seen.shown_buttons.push_back(
+            {button->text(), button->shortcut(),
+             accessible != nullptr ? accessible->text(QAccessible::Name) : QString()});
     }
     if (QPushButton *preset = box->defaultButton()) {
         seen.default_button = plain(preset->text());
@@ -47,6 +53,11 @@ DialogAnswerer &DialogAnswerer::click(const QString &button_text) {
 
 DialogAnswerer &DialogAnswerer::click(QMessageBox::StandardButton button) {
     answers_.push_back({Answer::Kind::Standard, QString(), button});
+    return *this;
+}
+
+DialogAnswerer &DialogAnswerer::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    answers_.push_back({Answer::Kind::Key, QString(), QMessageBox::NoButton, key, modifiers});
     return *this;
 }
 
@@ -94,6 +105,12 @@ void DialogAnswerer::answer(QMessageBox *box) {
         seen.answered_with = plain(target->text());
         seen_.push_back(seen);
         target->click();
+        return;
+    }
+    if (next.kind == Answer::Kind::Key) {
+        seen_.push_back(seen);
+        // Through the window, as the keyboard's events come: accelerators are shortcuts of the window.
+        QTest::keyClick(box->windowHandle(), next.key, next.modifiers);
         return;
     }
     seen_.push_back(seen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -12,14 +13,22 @@
 
 namespace rillmint::testing {
 
+// A message box's button as the player meets it.
+struct SeenButton {
+    QString caption;         // with its accelerator's &, as set
+    QKeySequence shortcut;   // the accelerator
+    QString accessible_name; // what a screen reader reads
+};
+
 // What a test saw of a message box before it answered it.
 struct SeenDialog {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;    // button texts in the order they were added
-    QString default_button; // empty when none is set
-    QString answered_with;  // the button clicked, or empty when closed without a choice
+    QStringList buttons;                   // button texts in the order they were added
+    std::vector<SeenButton> shown_buttons; // the same buttons in full
+    QString default_button;                // empty when none is set
+    QString answered_with;                 // the button clicked, or empty when closed without a choice
 };
 
 // Answers the modal message boxes that the game opens, one queued answer per box, in order. The game's
@@ -34,6 +43,8 @@ public:
     // Click the button whose text is `button_text` (standard buttons by their QMessageBox::StandardButton).
     DialogAnswerer &click(const QString &button_text);
     DialogAnswerer &click(QMessageBox::StandardButton button);
+    // Press `key` with `modifiers` on the box, as the player's keyboard does.
+    DialogAnswerer &press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Close the box through its window's close button, without choosing.
     DialogAnswerer &close_without_choice();
 
@@ -44,9 +55,11 @@ public:
 
 private:
     struct Answer {
-        enum class Kind { Text, Standard, Close } kind;
+        enum class Kind { Text, Standard, Close, Key } kind;
         QString text;
         QMessageBox::StandardButton standard = QMessageBox::NoButton;
+        Qt::Key key = Qt::Key_unknown;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     };
 
     void poll();

@@ -27,6 +27,11 @@ GameFixture::GameFixture(Assets assets, const std::function<void(const QDir &dir
     build(assets, nullptr, Screens::Attached, place_files);
 }
 
+GameFixture::GameFixture(Assets assets, Screens screens,
+                         const std::function<void(const QDir &directory)> &place_files) {
+    build(assets, nullptr, screens, place_files);
+}
+
 QString GameFixture::prepare_directory(QTemporaryDir &directory, Assets assets) {
     if (assets == Assets::Project) {
         const QDir source(QStringLiteral(RILLMINT_SOURCE_DIR));

@@ -37,6 +37,8 @@ public:
     // `place_files` fills the directory before the window is built, e.g. with pictures the window reads
     // at start.
     GameFixture(Assets assets, const std::function<void(const QDir &directory)> &place_files);
+    GameFixture(Assets assets, Screens screens,
+                const std::function<void(const QDir &directory)> &place_files);
     ~GameFixture();
 
     GameFixture(const GameFixture &) = delete;
