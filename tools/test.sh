@@ -37,9 +37,12 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -LE journey || sta
 
 # The journeys play the built game on private desktops of their own; they run after the rest, so that their
 # games do not take the processor from the tests that time sounds. Most run alone; those that only wait on
-# the game run side by side (tests/CMakeLists.txt).
+# the game run side by side (tests/CMakeLists.txt), where there are cores to spare: on two cores, two desktops
+# at once have kept Xvfb from answering a new client for up to 96 s (docs/workarounds.md).
+journey_jobs=1
+[ "$jobs" -ge 4 ] && journey_jobs=$jobs
 echo "== journeys =="
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -L journey || status=1
+ctest --test-dir "$root/build" --output-on-failure -j "$journey_jobs" -L journey || status=1
 
 [ "$sanitizer" = 1 ] || exit "$status"
 

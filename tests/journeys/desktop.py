@@ -327,8 +327,26 @@ class Desktop:
         shutil.rmtree(self.runtime, ignore_errors=True)
 
     # -- helpers -------------------------------------------------------------------------------------------
+    # Xvfb now and then leaves a new client's connection unanswered for a while (Debian 13, two desktops on two
+    # busy cores: xdotool waited in XOpenDisplay for 5 to 96 s). A tool that talks to the X server and has not
+    # ended within X_TOOL_SECONDS is ended and run again (docs/workarounds.md); the longest that a working one
+    # takes is xdotool's mousemove --sync towards a pointer that cannot move (15 s).
+    X_TOOLS = ("xdotool", "wmctrl")
+    X_TOOL_SECONDS = 20
+    X_TOOL_ATTEMPTS = 3
+
     def run(self, args, check=True):
-        return subprocess.run(args, env=self.env, capture_output=True, text=True, check=check)
+        if args[0] not in self.X_TOOLS:
+            return subprocess.run(args, env=self.env, capture_output=True, text=True, check=check)
+        for attempt in range(1, self.X_TOOL_ATTEMPTS + 1):
+            try:
+                return subprocess.run(args, env=self.env, capture_output=True, text=True, check=check,
+                                      timeout=self.X_TOOL_SECONDS)
+            except subprocess.TimeoutExpired:
+                print(f"[{time.strftime('%H:%M:%S')}] {' '.join(args)}: no end within {self.X_TOOL_SECONDS} s "
+                      f"(attempt {attempt} of {self.X_TOOL_ATTEMPTS})", flush=True)
+        raise RuntimeError(f"{' '.join(args)} did not end within {self.X_TOOL_SECONDS} s in "
+                           f"{self.X_TOOL_ATTEMPTS} attempts: the X server does not answer")
 
     def activate_environment(self):
         """Makes this process a client of the private desktop (for pyatspi, which reads it on import)."""

@@ -14,6 +14,8 @@ import play
 from game import NO, OK, YES
 
 ROUNDS = 20
+# How long Orca is given to end on SIGTERM before it is killed.
+ORCA_GRACE_SECONDS = 5
 
 
 def instructions(game, round_number):
@@ -56,6 +58,31 @@ def a_game(game, round_number, names):
     game.wait_for_screen("title")
 
 
+def processor_seconds(pid):
+    """The processor time that the process `pid` has used so far, in seconds."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def end_screen_reader(screen_reader):
+    """Ends Orca within a few seconds, whatever state it is in. Debian 12's Orca handles SIGTERM in Python,
+    which runs only between the events it is sent: on a desktop where nothing happens any more it never ends
+    on it. It also turns a crash of its own into a loop that takes a whole core and leaves SIGTERM unanswered
+    for good. Its processor time tells which one it was."""
+    if screen_reader.poll() is not None:
+        return
+    used = processor_seconds(screen_reader.pid)
+    screen_reader.terminate()
+    try:
+        screen_reader.wait(timeout=ORCA_GRACE_SECONDS)
+    except subprocess.TimeoutExpired:
+        screen_reader.kill()
+        screen_reader.wait()
+        journey.log(f"Orca did not end within {ORCA_GRACE_SECONDS} s of SIGTERM and was killed; it had used "
+                    f"{used:.0f} s of processor time")
+
+
 def run(trip):
     screen_reader = None
     if os.environ.get("RILLMINT_JOURNEY_ORCA") == "0":
@@ -79,9 +106,8 @@ def run(trip):
             journey.log("Orca ended on its own during the journey")
         game.close_window_and_expect_success(5, "the game")
     finally:
-        if screen_reader is not None and screen_reader.poll() is None:
-            screen_reader.terminate()
-            screen_reader.wait()
+        if screen_reader is not None:
+            end_screen_reader(screen_reader)
 
 
 journey.main(run)
