@@ -256,12 +256,22 @@ class Game:
             raise JourneyFailure(f"{node.name!r} has no extent on the screen") from None
         return x + width // 2, y + height // 2
 
-    def click(self, node):
+    def point_at(self, node):
+        """Moves the pointer to the middle of `node`; returns the top-level window under it there (its X id,
+        as xdotool prints it), the one that a click there reaches."""
         x, y = self.centre(node)
         # xdotool's --sync waits for the pointer to move, which it never does when it is there already.
         location = self.desktop.run(["xdotool", "getmouselocation", "--shell"]).stdout
         if f"X={x}\n" not in location or f"Y={y}\n" not in location:
             self.desktop.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+            location = self.desktop.run(["xdotool", "getmouselocation", "--shell"]).stdout
+        for line in location.splitlines():
+            if line.startswith("WINDOW="):
+                return line[len("WINDOW="):]
+        return None
+
+    def click(self, node):
+        self.point_at(node)
         self.desktop.run(["xdotool", "click", "1"])
 
     def press(self, name, timeout=10):

@@ -93,6 +93,11 @@ def run(trip):
         spin(trip, first)
     journey.log(f"the first game played {FIRST_SPINS} spins")
 
+    if x11:
+        # What a click on Spin reaches while the first game's window is the only one: its window (or the window
+        # manager's frame around it).
+        spin_button = first.wait_for_button(game_module.SPIN)
+        in_front = first.point_at(spin_button)
     other = trip.start_game()
     journey.log("a game in another folder plays beside it")
     window = first.window_id() if x11 else None
@@ -119,7 +124,9 @@ def run(trip):
     if x11:
         first.wait_until(lambda: window in first.window_ids(), 5, "the first game's window unminimised")
         first.wait_until(lambda: active_window(trip) == window, 5, "the first game's window active")
-        journey.log("the first game's window is unminimised and active")
+        # In front too: the other game's window may stand over the first one's until it is raised.
+        first.wait_until(lambda: first.point_at(spin_button) == in_front, 5, "the first game's window in front")
+        journey.log("the first game's window is unminimised, active and in front")
     else:
         interfaces = compositor_interfaces(trip)
         if interfaces is not None and "xdg_activation_v1" in interfaces:
