@@ -249,9 +249,13 @@ void MusicPlayer::take_down_run() {
     // its own and a fresh one plays on, so that no screen change waits on the server. Shown by
     // journey_sound_server_hung; can go when pulsesink's waits have a limit.
     if (!take_down_aside(GST_ELEMENT(gst_object_ref(playbin_)), audio_durations::kTrackChangeWaitMs)) {
-        gst_object_unref(let_go_of_pipeline());
-        make_pipeline();
+        replace_stuck_pipeline();
     }
+}
+
+void MusicPlayer::replace_stuck_pipeline() {
+    gst_object_unref(let_go_of_pipeline());
+    make_pipeline();
 }
 
 qint64 MusicPlayer::position() const {
@@ -378,8 +382,7 @@ bool MusicPlayer::change_state(int state, bool play_when_back, qint64 from_ms) {
     case StateChangeOutcome::TookTooLong:
         // The sink waits on the sound server, and the pipeline with it: it is left to finish on its own, and
         // the track waits, in a new pipeline, for the server to answer.
-        gst_object_unref(let_go_of_pipeline());
-        make_pipeline();
+        replace_stuck_pipeline();
         wait_for_server(play_when_back, from_ms);
         return false;
     case StateChangeOutcome::Failed:

@@ -90,6 +90,9 @@ private:
     void make_pipeline();
     // Takes the handlers off the pipeline and hands it over, with the player's reference.
     GstElement *let_go_of_pipeline();
+    // Leaves the pipeline to the thread still changing its state (which drops it once done) and makes a new
+    // one.
+    void replace_stuck_pipeline();
     // Takes the pipeline to NULL, or replaces it with a new one where that waits too long on the server.
     void take_down_run();
     // On the thread that posts `message` on `bus`: hands what the player needs to the window's thread.
